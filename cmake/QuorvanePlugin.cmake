@@ -1,0 +1,63 @@
+# The plug-in: one shared-code target (JUCE's "Quorvane" static library) that the
+# VST3, the standalone program, the tests and the benchmarks all link.
+
+juce_add_plugin (Quorvane
+    PRODUCT_NAME "Quorvane"
+    COMPANY_NAME "Maelric Audio"
+    BUNDLE_ID "com.maelricaudio.quorvane"
+    VERSION 1.0.0
+    PLUGIN_MANUFACTURER_CODE Brvt
+    PLUGIN_CODE Brva
+    FORMATS VST3 Standalone
+    IS_SYNTH FALSE
+    NEEDS_MIDI_INPUT TRUE
+    NEEDS_MIDI_OUTPUT FALSE
+    IS_MIDI_EFFECT FALSE
+    EDITOR_WANTS_KEYBOARD_FOCUS TRUE
+    VST3_CATEGORIES Fx
+    COPY_PLUGIN_AFTER_BUILD FALSE
+    NEEDS_CURL FALSE
+    NEEDS_WEB_BROWSER FALSE)
+
+file (GLOB_RECURSE QUORVANE_SOURCES CONFIGURE_DEPENDS
+    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
+    "${CMAKE_SOURCE_DIR}/gui/*.cpp")
+
+target_sources (Quorvane PRIVATE ${QUORVANE_SOURCES})
+
+target_include_directories (Quorvane PUBLIC
+    "${CMAKE_SOURCE_DIR}/engine"
+    "${CMAKE_SOURCE_DIR}/gui"
+    "${CMAKE_SOURCE_DIR}")
+
+if (EXISTS "${CMAKE_SOURCE_DIR}/cmake/QuorvaneResources.cmake")
+    include (QuorvaneResources)
+endif()
+
+target_compile_definitions (Quorvane
+    PUBLIC
+        JUCE_WEB_BROWSER=0
+        JUCE_USE_CURL=0
+        JUCE_DISPLAY_SPLASH_SCREEN=0
+        JUCE_REPORT_APP_USAGE=0
+        JUCE_VST3_CAN_REPLACE_VST2=0
+        JUCE_ALSA=1
+        JUCE_JACK=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_STRICT_REFCOUNTEDPOINTER=1)
+
+target_link_libraries (Quorvane
+    PRIVATE
+        juce::juce_audio_utils
+        juce::juce_audio_processors
+        juce::juce_audio_devices
+        juce::juce_audio_formats
+        juce::juce_gui_extra
+    PUBLIC
+        PkgConfig::QUORVANE_SYSTEM_LIBS
+        juce::juce_recommended_config_flags
+        juce::juce_recommended_warning_flags)
+
+# Everything that links the shared code (tests, benchmarks) sees JUCE's headers
+# and the same module configuration.
+set_target_properties (Quorvane PROPERTIES JUCE_IS_PLUGIN TRUE)

@@ -1,0 +1,170 @@
+#pragma once
+
+// Shared fixtures and measurements for the processor and engine tests.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "QuorvaneProcessor.h"
+
+namespace testing_support
+{
+    constexpr double twoPi = 6.283185307179586;
+
+    /** Sets a parameter by its plain value, as a host or the editor would. */
+    inline void setParam (juce::AudioProcessorValueTreeState& apvts, const juce::String& id, float plainValue)
+    {
+        auto* p = apvts.getParameter (id);
+        EXPECT_NE (p, nullptr) << id;
+        if (p != nullptr)
+            p->setValueNotifyingHost (p->convertTo0to1 (plainValue));
+    }
+
+    inline float getParam (juce::AudioProcessorValueTreeState& apvts, const juce::String& id)
+    {
+        auto* raw = apvts.getRawParameterValue (id);
+        EXPECT_NE (raw, nullptr) << id;
+        return raw != nullptr ? raw->load() : 0.0f;
+    }
+
+    /** A play head whose position the test sets directly. */
+    struct TestPlayHead final : public juce::AudioPlayHead
+    {
+        std::optional<double> bpm;
+        std::optional<double> ppq;
+        std::optional<juce::AudioPlayHead::TimeSignature> timeSignature;
+        bool playing = false;
+        bool hasPosition = true;
+
+        juce::Optional<PositionInfo> getPosition() const override
+        {
+            if (! hasPosition)
+                return {};
+
+            PositionInfo info;
+            if (bpm) info.setBpm (*bpm);
+            if (ppq) info.setPpqPosition (*ppq);
+            if (timeSignature) info.setTimeSignature (*timeSignature);
+            info.setIsPlaying (playing);
+            return info;
+        }
+    };
+
+    /** Fills every channel of a buffer with a sine starting at phase sample `start`. */
+    inline void fillSine (juce::AudioBuffer<float>& buffer, double frequency, double sampleRate, float amplitude,
+                          int64_t start = 0)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, amplitude * (float) std::sin (twoPi * frequency * (double) (start + i) / sampleRate));
+    }
+
+    /** Deterministic noise in -amplitude..amplitude, different on each channel. */
+    inline void fillNoise (juce::AudioBuffer<float>& buffer, float amplitude, int seed = 1)
+    {
+        juce::Random random (seed);
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
+    }
+
+    inline float peakLevel (const float* data, int numSamples)
+    {
+        float peak = 0.0f;
+        for (int i = 0; i < numSamples; ++i)
+            peak = std::max (peak, std::abs (data[i]));
+        return peak;
+    }
+
+    inline double rmsLevel (const float* data, int numSamples)
+    {
+        double sum = 0.0;
+        for (int i = 0; i < numSamples; ++i)
+            sum += (double) data[i] * data[i];
+        return numSamples > 0 ? std::sqrt (sum / numSamples) : 0.0;
+    }
+
+    inline bool allFinite (const juce::AudioBuffer<float>& buffer)
+    {
+        for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
+            for (int i = 0; i < buffer.getNumSamples(); ++i)
+                if (! std::isfinite (buffer.getSample (ch, i)))
+                    return false;
+        return true;
+    }
+
+    /** Magnitude of one frequency in a signal (single-bin DFT, Hann window). */
+    inline double magnitudeAt (const float* data, int numSamples, double frequency, double sampleRate)
+    {
+        double re = 0.0, im = 0.0, windowSum = 0.0;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const double w = 0.5 - 0.5 * std::cos (twoPi * i / (numSamples - 1));
+            const double phase = twoPi * frequency * i / sampleRate;
+            re += w * data[i] * std::cos (phase);
+            im -= w * data[i] * std::sin (phase);
+            windowSum += w;
+        }
+        return 2.0 * std::sqrt (re * re + im * im) / windowSum;
+    }
+
+    /** The strongest frequency between lo and hi Hz, searched in steps of `step` Hz
+        and refined by a parabola through the neighbours. */
+    inline double dominantFrequency (const float* data, int numSamples, double sampleRate,
+                                     double lo = 20.0, double hi = 20000.0, double step = 1.0)
+    {
+        double best = lo, bestMag = -1.0;
+        for (double f = lo; f <= hi; f += step)
+        {
+            const double m = magnitudeAt (data, numSamples, f, sampleRate);
+            if (m > bestMag) { bestMag = m; best = f; }
+        }
+        const double a = magnitudeAt (data, numSamples, best - step, sampleRate);
+        const double c = magnitudeAt (data, numSamples, best + step, sampleRate);
+        const double denom = a - 2.0 * bestMag + c;
+        return denom != 0.0 ? best + 0.5 * step * (a - c) / denom : best;
+    }
+
+    /** Points the per-user folders at a private temporary folder for the whole test run. */
+    inline juce::File testConfigFolder()
+    {
+        auto* xdg = std::getenv ("XDG_CONFIG_HOME");
+        return xdg != nullptr ? juce::File (xdg) : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-test-config");
+    }
+
+    /** A processor prepared at a given rate and block size, with a stereo layout. */
+    struct PreparedProcessor
+    {
+        explicit PreparedProcessor (double sr = 48000.0, int block = 512, int inputs = 2, int outputs = 2)
+            : sampleRate (sr), blockSize (block)
+        {
+            processor = std::make_unique<QuorvaneProcessor>();
+            juce::AudioProcessor::BusesLayout layout;
+            layout.inputBuses.add (inputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+            layout.outputBuses.add (outputs == 1 ? juce::AudioChannelSet::mono() : juce::AudioChannelSet::stereo());
+            EXPECT_TRUE (processor->setBusesLayout (layout));
+            processor->setRateAndBufferSizeDetails (sr, block);
+            processor->prepareToPlay (sr, block);
+        }
+
+        QuorvaneProcessor& operator*() { return *processor; }
+        QuorvaneProcessor* operator->() { return processor.get(); }
+
+        void set (const juce::String& id, float plainValue) { setParam (processor->apvts, id, plainValue); }
+
+        /** Runs one block in place with optional MIDI. */
+        void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer midi = {})
+        {
+            processor->processBlock (buffer, midi);
+        }
+
+        std::unique_ptr<QuorvaneProcessor> processor;
+        double sampleRate;
+        int blockSize;
+    };
+}

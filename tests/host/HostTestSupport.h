@@ -1,0 +1,70 @@
+#pragma once
+
+// Loads the built Quorvane.vst3 through JUCE's VST3 hosting, as a host application would.
+
+#include <juce_audio_processors/juce_audio_processors.h>
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+namespace host_support
+{
+    inline juce::File bundlePath()
+    {
+        if (auto* env = std::getenv ("QUORVANE_VST3"))
+            return juce::File (env);
+        return juce::File (QUORVANE_VST3_PATH);
+    }
+
+    inline std::unique_ptr<juce::PluginDescription> describePlugin()
+    {
+        juce::VST3PluginFormat format;
+        juce::OwnedArray<juce::PluginDescription> found;
+        format.findAllTypesForFile (found, bundlePath().getFullPathName());
+        if (found.isEmpty())
+            return {};
+        return std::make_unique<juce::PluginDescription> (*found[0]);
+    }
+
+    inline std::unique_ptr<juce::AudioPluginInstance> loadPlugin (double sampleRate = 48000.0, int blockSize = 512)
+    {
+        auto description = describePlugin();
+        if (description == nullptr)
+            return {};
+        juce::VST3PluginFormat format;
+        juce::String error;
+        auto instance = format.createInstanceFromDescription (*description, sampleRate, blockSize, error);
+        EXPECT_TRUE (error.isEmpty()) << error;
+        return instance;
+    }
+
+    /** The plug-in's own parameters: JUCE's wrapper adds a bypass parameter and
+        controller-emulation parameters, which a host shows too but which are not ours. */
+    inline std::vector<juce::AudioProcessorParameter*> ownParameters (juce::AudioPluginInstance& plugin)
+    {
+        std::vector<juce::AudioProcessorParameter*> result;
+        for (auto* p : plugin.getParameters())
+        {
+            const auto name = p->getName (100);
+            if (name.startsWith ("MIDI CC ") || name == "Bypass" || p == plugin.getBypassParameter())
+                continue;
+            result.push_back (p);
+        }
+        return result;
+    }
+
+    inline juce::AudioProcessorParameter* findParameter (juce::AudioPluginInstance& plugin, const juce::String& name)
+    {
+        for (auto* p : ownParameters (plugin))
+            if (p->getName (100) == name)
+                return p;
+        return nullptr;
+    }
+
+    /** The parameter ID a VST3 host sees for one of our string IDs (JUCE's hashing scheme). */
+    inline juce::String vst3ParameterId (const juce::String& id)
+    {
+        return juce::String ((int) (id.hashCode() & 0x7fffffff));
+    }
+}
