@@ -1,10 +1,16 @@
 # Quorvane: `make run` builds and starts the standalone program, `make test` builds
 # and runs every test. Both install missing Debian packages first.
+# `make windows` cross-builds the Windows x64 pair (Quorvane.vst3 and Quorvane.exe) with
+# MinGW-w64; `make test` also builds it and runs its checks under Wine when the MinGW
+# compiler and Wine are installed (tools/setup.sh installs them; WINDOWS=0 skips this).
 
 BUILD_DIR ?= build
 BUILD_TYPE ?= Release
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
+WINDOWS_BUILD_DIR ?= build-windows
+WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/MinGW-w64-x86_64.cmake
+WINDOWS ?= 1
 
 # ccache makes rebuilds (and builds in several work trees) cheap when it is installed.
 ifneq ($(shell command -v ccache 2>/dev/null),)
@@ -13,7 +19,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench windows windows-test clean
 
 all: build
 
@@ -31,9 +37,21 @@ run: build
 
 test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+	@if [ "$(WINDOWS)" != 0 ] && bash tools/windows-toolchain.sh; then \
+	    $(MAKE) --no-print-directory windows-test; fi
+
+windows: setup
+	@bash tools/windows-deps.sh "$(WINDOWS_BUILD_DIR)/deps" "$(WINDOWS_TOOLCHAIN)"
+	@cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
+	    -DCMAKE_TOOLCHAIN_FILE="$(WINDOWS_TOOLCHAIN)" $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(WINDOWS_BUILD_DIR) --parallel $(JOBS) --target Quorvane_VST3 Quorvane_Standalone
+
+windows-test: windows
+	@cmake --build $(WINDOWS_BUILD_DIR) --parallel $(JOBS)
+	@cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure
 
 bench: build
 	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)

@@ -58,6 +58,11 @@ target_link_libraries (Quorvane
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
+# The Windows build reads no audio files, and its JUCE has no FLAC or Ogg Vorbis code.
+if (CMAKE_SYSTEM_NAME STREQUAL "Windows")
+    target_compile_definitions (Quorvane PUBLIC JUCE_USE_FLAC=0 JUCE_USE_OGGVORBIS=0)
+endif()
+
 # Everything that links the shared code (tests, benchmarks) sees JUCE's headers
 # and the same module configuration.
 set_target_properties (Quorvane PROPERTIES JUCE_IS_PLUGIN TRUE)

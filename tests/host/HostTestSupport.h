@@ -17,11 +17,22 @@ namespace host_support
         return juce::File (QUORVANE_VST3_PATH);
     }
 
+    /** What a host is given to load: the bundle on Linux; JUCE 7's Windows host loads the DLL
+        inside the bundle. */
+    inline juce::File pluginFile()
+    {
+       #if JUCE_WINDOWS
+        return bundlePath().getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile ("Quorvane.vst3");
+       #else
+        return bundlePath();
+       #endif
+    }
+
     inline std::unique_ptr<juce::PluginDescription> describePlugin()
     {
         juce::VST3PluginFormat format;
         juce::OwnedArray<juce::PluginDescription> found;
-        format.findAllTypesForFile (found, bundlePath().getFullPathName());
+        format.findAllTypesForFile (found, pluginFile().getFullPathName());
         if (found.isEmpty())
             return {};
         return std::make_unique<juce::PluginDescription> (*found[0]);
