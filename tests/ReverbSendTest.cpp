@@ -251,3 +251,21 @@ TEST (ReverbSend, StaysFullyWetWhateverTheRoom)
     send.setSendLevel (3.0f);
     EXPECT_EQ (send.getSendLevel(), 1.0f);
 }
+
+TEST (ReverbSend, ProcessAndResetAllocateNothing)
+{
+    if (! realtime_guard::isAvailable())
+        GTEST_SKIP() << "sanitizer build: the sanitizer runtime owns malloc";
+
+    SendRig rig;
+    juce::AudioBuffer<float> source (2, 2048);
+    fillNoise (source, 0.5f);
+    auto out = silence (2, 2048);
+
+    realtime_guard::Scope guard;
+    rig.send.setRoom (0.7f, 0.3f);
+    rig.send.setSendLevel (0.5f);
+    rig.run (source, out, 2048);
+    rig.send.reset();
+    EXPECT_EQ (guard.finish().total(), 0);
+}

@@ -175,3 +175,21 @@ TEST (TapeStop, ResetRewindsBothHeads)
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ (buffer.getSample (1, i), input.getSample (1, i)) << i;
 }
+
+TEST (TapeStop, ProcessAndResetAllocateNothing)
+{
+    if (! realtime_guard::isAvailable())
+        GTEST_SKIP() << "sanitizer build: the sanitizer runtime owns malloc";
+
+    TapeStop tape;
+    tape.prepare (rate, 2);
+    juce::AudioBuffer<float> buffer (2, 512);
+    fillNoise (buffer, 0.5f);
+
+    realtime_guard::Scope guard;
+    tape.setExponent (3.0);
+    tape.restart();
+    tape.process (buffer.getArrayOfWritePointers(), 2, 0, 512, 0.2, 1.0e-4);
+    tape.reset();
+    EXPECT_EQ (guard.finish().total(), 0);
+}

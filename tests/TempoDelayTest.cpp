@@ -240,3 +240,25 @@ TEST (TempoDelay, ResetSilencesWhatIsRinging)
         EXPECT_EQ (peakLevel (tail.getReadPointer (1), after), 0.0f) << written;
     }
 }
+
+TEST (TempoDelay, ProcessAndResetAllocateNothing)
+{
+    if (! realtime_guard::isAvailable())
+        GTEST_SKIP() << "sanitizer build: the sanitizer runtime owns malloc";
+
+    TempoDelay delay;
+    delay.prepare (rate, 2);
+    juce::AudioBuffer<float> source (2, 512), out (2, 512);
+    fillNoise (source, 0.5f);
+    out.clear();
+
+    realtime_guard::Scope guard;
+    delay.setDelaySamples (300);
+    delay.setFeedback (0.5f);
+    delay.setFilterFrequency (5000.0f);
+    delay.setWetLevel (0.4f);
+    delay.setPingPong (true);
+    delay.process (source.getArrayOfReadPointers(), out.getArrayOfWritePointers(), 2, 0, 512);
+    delay.reset();
+    EXPECT_EQ (guard.finish().total(), 0);
+}
