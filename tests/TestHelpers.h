@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "QuorvaneProcessor.h"
+#include "RealtimeGuard.h"
 
 namespace juce
 {
@@ -157,6 +158,18 @@ namespace testing_support
         return xdg != nullptr ? juce::File (xdg) : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-test-config");
     }
 
+    /** Runs one block and fails the test when the block allocated, freed, locked or opened a file. */
+    inline void processRealtimeChecked (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer,
+                                        juce::MidiBuffer& midi)
+    {
+        realtime_guard::Scope guard;
+        processor.processBlock (buffer, midi);
+        const auto counts = guard.finish();
+        EXPECT_EQ (counts.total(), 0) << "processBlock on the audio thread: " << counts.allocations << " allocations, "
+                                      << counts.frees << " frees, " << counts.locks << " locks, "
+                                      << counts.fileOpens << " file opens";
+    }
+
     /** A processor prepared at a given rate and block size, with a stereo layout. */
     struct PreparedProcessor
     {
@@ -177,10 +190,10 @@ namespace testing_support
 
         void set (const juce::String& id, float plainValue) { setParam (processor->apvts, id, plainValue); }
 
-        /** Runs one block in place with optional MIDI. */
+        /** Runs one block in place with optional MIDI, checking that it is real-time safe. */
         void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer midi = {})
         {
-            processor->processBlock (buffer, midi);
+            processRealtimeChecked (*processor, buffer, midi);
         }
 
         std::unique_ptr<QuorvaneProcessor> processor;
