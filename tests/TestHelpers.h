@@ -14,8 +14,28 @@
 #include "QuorvaneProcessor.h"
 #include "RealtimeGuard.h"
 
+namespace juce
+{
+    // JUCE's own message-loop step (Linux): dispatches one pending message, or returns
+    // false at once when there is none and `returnIfNoPendingMessages` is set.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace testing_support
 {
+    /** Runs the message loop of the test's main thread for a while: timers, async
+        updates and callAsync messages are delivered. */
+    inline void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+        do
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            juce::Thread::sleep (1);
+        }
+        while (juce::Time::getMillisecondCounterHiRes() < end);
+    }
+
     constexpr double twoPi = 6.283185307179586;
 
     /** Sets a parameter by its plain value, as a host or the editor would. */
