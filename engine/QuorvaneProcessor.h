@@ -7,6 +7,7 @@
 
 #include "CaptureBuffer.h"
 #include "EngineSettings.h"
+#include "GestureBank.h"
 #include "MidiClockFollower.h"
 #include "OutputLimiter.h"
 #include "TransportClock.h"
@@ -50,8 +51,12 @@ public:
     //==============================================================================
     void handleAsyncUpdate() override;
 
+    /** Switches the bank shown and played (clamped to 0..3); playing gestures stop. Message thread. */
+    void setActiveBank (int bank);
+
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
+    GestureBank gestureBank { apvts };
 
     /** The musical time of the last block (audio thread; tests read it between blocks). */
     const TransportClock& getTransport() const noexcept { return transport; }
