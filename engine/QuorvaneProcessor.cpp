@@ -163,6 +163,16 @@ void QuorvaneProcessor::handleAsyncUpdate()
 {
 }
 
+void QuorvaneProcessor::setActiveBank (int bank)
+{
+    bank = juce::jlimit (0, numBanks - 1, bank);
+    if (bank == gestureBank.currentBank.load())
+        return;
+
+    // Both voices and a queued pad stop at the next block once the engine is in: engine.requestStop (-1).
+    gestureBank.selectBank (bank);
+}
+
 //==============================================================================
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "EngineSettings.h"
+#include "GestureBank.h"
 #include "OutputLimiter.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
@@ -47,8 +48,12 @@ public:
     //==============================================================================
     void handleAsyncUpdate() override;
 
+    /** Switches the bank shown and played (clamped to 0..3); playing gestures stop. Message thread. */
+    void setActiveBank (int bank);
+
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
+    GestureBank gestureBank { apvts };
 
     // Written by the audio thread once per block, read by the editor.
     std::atomic<double> currentBpm { 120.0 };
