@@ -19,7 +19,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all setup configure build run test bench windows windows-test clean
+.PHONY: all setup configure build run test bench windows windows-test images clean
 
 all: build
 
@@ -52,6 +52,12 @@ windows-test: windows
 
 bench: build
 	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true
+
+# Redraws the embedded images in resources/images (not part of the normal build).
+images: setup
+	@cmake -S tools/image-generator -B $(BUILD_DIR)/image-generator -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(BUILD_DIR)/image-generator --parallel $(JOBS)
+	@"$(BUILD_DIR)/image-generator/quorvane_image_generator_artefacts/Release/quorvane_image_generator" resources/images
 
 clean:
 	@rm -rf $(BUILD_DIR) $(WINDOWS_BUILD_DIR)
