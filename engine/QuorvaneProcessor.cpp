@@ -26,11 +26,26 @@ QuorvaneProcessor::QuorvaneProcessor()
     limiterParam = apvts.getRawParameterValue ("global.limiter");
     repeatDivParam = apvts.getRawParameterValue ("macro.repeatDiv");
     clockBpmParam = apvts.getRawParameterValue ("clock.bpm");
+
+    for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
+        learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
+
+    for (auto& mapping : macroMappings)
+        mapping.store (midi_learn::noMapping);
+
+    for (int pad = 0; pad < midi_learn::numPads; ++pad)
+        padNotes[(size_t) pad].store (midi_learn::defaultPadNote (pad));
+
+    loadMidiMappings();
 }
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
     cancelPendingUpdate();
+
+    // A learned mapping whose save is still waiting would otherwise be lost.
+    if (midiMappingsDirty.exchange (false))
+        saveMidiMappings();
 }
 
 //==============================================================================
@@ -63,7 +78,7 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     limiter.prepare (sampleRate);
 }
 
-void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/)
+void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
@@ -75,9 +90,12 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels() && ch < buffer.getNumChannels(); ++ch)
             buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
 
-    // 2-4. MIDI clock, tempo source and MIDI learn plug in here.
+    // 2-3. MIDI clock and tempo source plug in here.
     tempoSource.store (tempoFromInternalClock);
     currentBpm.store ((double) clockBpmParam->load());
+
+    // 4. MIDI learn and learned controllers and notes.
+    processMidiLearn (midi);
 
     // 5. Switched off: the audio passes untouched.
     if (enabledParam->load() < 0.5f)
@@ -110,6 +128,10 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     settings.triggerEdge = triggerOn == lastTriggerState ? 0 : (triggerOn ? 1 : -1);
     settings.latch = latchParam->load() > 0.5f;
     settings.repeatDiv = repeatDivParam->load() > 0.5f;
+    std::array<int, midi_learn::numPads> padNoteTable;
+    for (size_t pad = 0; pad < padNoteTable.size(); ++pad)
+        padNoteTable[pad] = padNotes[pad].load();
+    settings.padNoteTable = padNoteTable.data();
     lastTriggerState = triggerOn;
     juce::ignoreUnused (settings);
 
@@ -161,6 +183,12 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void QuorvaneProcessor::handleAsyncUpdate()
 {
+    if (midiMappingsDirty.exchange (false))
+        saveMidiMappings();
+
+    // A bank pressed through MIDI. Seam: setActiveBank (juce::jmin (bank, 3)) goes here with the gesture bank.
+    const int bank = pendingBank.exchange (-1);
+    juce::ignoreUnused (bank);
 }
 
 //==============================================================================

@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "EngineSettings.h"
+#include "MidiLearn.h"
 #include "OutputLimiter.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
@@ -45,7 +46,26 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     //==============================================================================
+    /** Saves the MIDI mappings after a change and applies a bank switched by MIDI. */
     void handleAsyncUpdate() override;
+
+    //==============================================================================
+    // MIDI learn: all message thread.
+
+    /** Gives a pad its default note back (none when another pad holds that note) and saves the mappings. */
+    void resetPadNote (int pad);
+
+    /** Saves the mappings soon; the editor calls it after clearing an entry of macroMappings. */
+    void markMidiMappingsDirty();
+
+    /** "midi-mappings.xml" in the presets folder. */
+    juce::File getMidiMappingsFile() const;
+
+    /** Reads the mappings file into macroMappings and padNotes; a missing or damaged file changes nothing. */
+    void loadMidiMappings();
+
+    /** Writes both tables to the mappings file, replacing it. */
+    void saveMidiMappings();
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
@@ -53,6 +73,16 @@ public:
     // Written by the audio thread once per block, read by the editor.
     std::atomic<double> currentBpm { 120.0 };
     std::atomic<int> tempoSource { tempoFromInternalClock };
+
+    // MIDI learn tables. The editor arms and cancels learns (learnTarget), clears mappings and
+    // takes learnConflictNote; the learn pass on the audio thread completes learns, publishes
+    // conflicts and bank presses; handleAsyncUpdate takes midiMappingsDirty and pendingBank.
+    std::atomic<bool> midiMappingsDirty { false };
+    std::atomic<int> learnTarget { learnNone };
+    std::array<std::atomic<int>, midi_learn::numMappedTargets> macroMappings;  // see the mapping encoding
+    std::array<std::atomic<int>, midi_learn::numPads> padNotes;                // -1 = no note
+    std::atomic<int> learnConflictNote { -1 };
+    std::atomic<int> pendingBank { -1 };
 
 private:
     void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
@@ -76,6 +106,17 @@ private:
     std::atomic<float>* limiterParam = nullptr;
     std::atomic<float>* repeatDivParam = nullptr;
     std::atomic<float>* clockBpmParam = nullptr;
+
+    /** Completes an armed learn, or applies learned controllers and notes; leaves the buffer as it is. */
+    void processMidiLearn (const juce::MidiBuffer& midi) noexcept;
+    void dispatchLearnedMessage (const midi_learn::LearnMessage& message) noexcept;
+    void learnMappedTarget (int target, const midi_learn::LearnMessage& message) noexcept;
+    void learnPadNote (int pad, const midi_learn::LearnMessage& message) noexcept;
+    void completeLearn() noexcept;
+
+    // Audio thread only (the pointers are set once by the constructor).
+    std::array<juce::AudioProcessorParameter*, midi_learn::numLearnableParameters> learnableParameters {};
+    std::array<bool, midi_learn::numBanks> bankTargetHeld {};
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneProcessor)
 };
