@@ -6,13 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <memory>
 #include <optional>
-#include <string>
 #include <vector>
 
 #include "QuorvaneProcessor.h"
+#include "ScopedConfigFolder.h"
 
 namespace testing_support
 {
@@ -131,47 +130,6 @@ namespace testing_support
         const double denom = a - 2.0 * bestMag + c;
         return denom != 0.0 ? best + 0.5 * step * (a - c) / denom : best;
     }
-
-    /** Points the per-user folders at a private temporary folder for the whole test run. */
-    inline juce::File testConfigFolder()
-    {
-        auto* xdg = std::getenv ("XDG_CONFIG_HOME");
-        return xdg != nullptr ? juce::File (xdg) : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-test-config");
-    }
-
-    /** Points XDG_CONFIG_HOME at a fresh folder of its own while it lives, so that the presets
-        folder and the MIDI mappings file a test writes reach no other test (CTest runs the tests
-        as separate processes in parallel, all under the same test-config folder). */
-    struct ScopedConfigFolder
-    {
-        ScopedConfigFolder()
-        {
-            if (auto* old = std::getenv ("XDG_CONFIG_HOME"))
-                previous = old;
-
-            folder = testConfigFolder().getChildFile ("scoped-" + juce::Uuid().toString());
-            folder.createDirectory();
-            ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
-        }
-
-        ~ScopedConfigFolder()
-        {
-            if (previous.has_value())
-                ::setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
-            else
-                ::unsetenv ("XDG_CONFIG_HOME");
-
-            folder.deleteRecursively();
-        }
-
-        juce::File presetsFolder() const { return folder.getChildFile ("Maelricplug/Quorvane/Presets"); }
-        juce::File midiMappingsFile() const { return presetsFolder().getChildFile ("midi-mappings.xml"); }
-
-        juce::File folder;
-        std::optional<std::string> previous;
-
-        JUCE_DECLARE_NON_COPYABLE (ScopedConfigFolder)
-    };
 
     /** A processor prepared at a given rate and block size, with a stereo layout. */
     struct PreparedProcessor
