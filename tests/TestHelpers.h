@@ -5,12 +5,14 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
 #include <vector>
 
 #include "QuorvaneProcessor.h"
+#include "RealtimeGuard.h"
 #include "ScopedConfigFolder.h"
 
 namespace testing_support
@@ -131,6 +133,76 @@ namespace testing_support
         return denom != 0.0 ? best + 0.5 * step * (a - c) / denom : best;
     }
 
+    /** Perceived pitch of a periodic signal between lo and hi Hz: the lag of the strongest
+        normalised autocorrelation, refined by a parabola. Unlike a spectral peak it follows
+        the period of an amplitude-modulated tone, not its strongest side band. */
+    inline double pitchByAutocorrelation (const float* data, int numSamples, double sampleRate, double lo, double hi)
+    {
+        const int minLag = std::max (1, (int) std::floor (sampleRate / hi));
+        const int maxLag = std::min (numSamples / 2, (int) std::ceil (sampleRate / lo));
+        const int span = numSamples - maxLag - 1;
+
+        auto correlation = [&] (int lag)
+        {
+            double xy = 0.0, xx = 0.0, yy = 0.0;
+            for (int i = 0; i < span; ++i)
+            {
+                xy += (double) data[i] * data[i + lag];
+                xx += (double) data[i] * data[i];
+                yy += (double) data[i + lag] * data[i + lag];
+            }
+            return xx > 0.0 && yy > 0.0 ? xy / std::sqrt (xx * yy) : 0.0;
+        };
+
+        int bestLag = minLag;
+        double best = -2.0;
+        for (int lag = minLag; lag <= maxLag; ++lag)
+        {
+            const double r = correlation (lag);
+            if (r > best) { best = r; bestLag = lag; }
+        }
+        const double a = correlation (bestLag - 1), c = correlation (bestLag + 1);
+        const double denom = a - 2.0 * best + c;
+        const double lag = denom != 0.0 ? bestLag + 0.5 * (a - c) / denom : (double) bestLag;
+        return sampleRate / lag;
+    }
+
+    /** Gain (linear) of a steady sine through an in-place process function: feeds `numSamples`
+        of the sine in blocks of `blockSize` and measures the last `measureSamples` of the output
+        against the input amplitude at the same frequency. */
+    template <typename ProcessFn>
+    double sineGain (ProcessFn&& processBlock, double frequency, double sampleRate,
+                     int numSamples = 9600, int measureSamples = 4800, int blockSize = 256)
+    {
+        constexpr float amplitude = 0.25f;
+        std::vector<float> signal ((size_t) numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            signal[(size_t) i] = amplitude * (float) std::sin (twoPi * frequency * i / sampleRate);
+
+        for (int start = 0; start < numSamples; start += blockSize)
+        {
+            float* channels[] = { signal.data() + start };
+            processBlock (channels, std::min (blockSize, numSamples - start));
+        }
+
+        return magnitudeAt (signal.data() + numSamples - measureSamples, measureSamples, frequency, sampleRate)
+               / amplitude;
+    }
+
+    inline double toDecibels (double gain) { return 20.0 * std::log10 (std::max (gain, 1.0e-12)); }
+
+    /** Runs one block and fails the test when the block allocated, freed, locked or opened a file. */
+    inline void processRealtimeChecked (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer,
+                                        juce::MidiBuffer& midi)
+    {
+        realtime_guard::Scope guard;
+        processor.processBlock (buffer, midi);
+        const auto counts = guard.finish();
+        EXPECT_EQ (counts.total(), 0) << "processBlock on the audio thread: " << counts.allocations << " allocations, "
+                                      << counts.frees << " frees, " << counts.locks << " locks, "
+                                      << counts.fileOpens << " file opens";
+    }
+
     /** A processor prepared at a given rate and block size, with a stereo layout. */
     struct PreparedProcessor
     {
@@ -151,10 +223,10 @@ namespace testing_support
 
         void set (const juce::String& id, float plainValue) { setParam (processor->apvts, id, plainValue); }
 
-        /** Runs one block in place with optional MIDI. */
+        /** Runs one block in place with optional MIDI, checking that it is real-time safe. */
         void process (juce::AudioBuffer<float>& buffer, juce::MidiBuffer midi = {})
         {
-            processor->processBlock (buffer, midi);
+            processRealtimeChecked (*processor, buffer, midi);
         }
 
         std::unique_ptr<QuorvaneProcessor> processor;
