@@ -50,9 +50,9 @@ void QuorvaneProcessor::dispatchLearnedMessage (const LearnMessage& message) noe
             if (message.kind == LearnMessage::noteOff)
                 continue;
 
-            // Controller value or velocity, 0..127, across the parameter's normalised (skewed) range.
-            if (auto* parameter = learnableParameters[(size_t) k])
-                parameter->setValueNotifyingHost ((float) message.value / 127.0f);
+            // Controller value or velocity, 0..127, across the parameter's normalised (skewed) range;
+            // the message thread hands it to the parameter.
+            learnedParameterValues[(size_t) k].store ((float) message.value / 127.0f);
         }
         else
         {
@@ -62,10 +62,7 @@ void QuorvaneProcessor::dispatchLearnedMessage (const LearnMessage& message) noe
 
             // A bank switches once per press: the source has to be released before it switches again.
             if (pressed && ! bankTargetHeld[(size_t) bank])
-            {
                 pendingBank.store (bank);
-                triggerAsyncUpdate();
-            }
 
             bankTargetHeld[(size_t) bank] = pressed;
         }
@@ -129,7 +126,17 @@ void QuorvaneProcessor::completeLearn() noexcept
 {
     learnTarget.store (learnNone);
     midiMappingsDirty.store (true);
-    triggerAsyncUpdate();
+}
+
+//==============================================================================
+void QuorvaneProcessor::applyLearnedParameterValues()
+{
+    for (size_t k = 0; k < learnedParameterValues.size(); ++k)
+    {
+        const float value = learnedParameterValues[k].exchange (-1.0f);
+        if (value >= 0.0f && learnableParameters[k] != nullptr)
+            learnableParameters[k]->setValueNotifyingHost (value);
+    }
 }
 
 //==============================================================================

@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "GestureRecord.h" // numPads, numBanks
+
 /** What a MIDI learn is waiting for: one of the twelve mapped targets (eight
     parameters and four banks) or one of the sixteen pads. -1 = no learn armed. */
 enum LearnTarget : int
@@ -27,10 +29,8 @@ namespace midi_learn
 {
     constexpr int numLearnableParameters = 8;  // targets 0..7
     constexpr int numMappedTargets = 12;       // targets 0..11, stored in macroMappings
-    constexpr int numBanks = 4;                // targets 8..11
-    constexpr int numPads = 16;                // targets 12..27, stored in padNotes
-    constexpr int firstBankTarget = learnBank1;
-    constexpr int firstPadTarget = learnPad0;
+    constexpr int firstBankTarget = learnBank1;  // banks 0..3
+    constexpr int firstPadTarget = learnPad0;    // pads 0..15, stored in padNotes
     constexpr int numLearnTargets = firstPadTarget + numPads;
 
     /** A mapping is -1 (none), a controller number 0..119, or noteMappingOffset + a note number. */

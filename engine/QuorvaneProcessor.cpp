@@ -30,10 +30,13 @@ QuorvaneProcessor::QuorvaneProcessor()
     for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
         learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
 
+    for (auto& value : learnedParameterValues)
+        value.store (-1.0f);
+
     for (auto& mapping : macroMappings)
         mapping.store (midi_learn::noMapping);
 
-    for (int pad = 0; pad < midi_learn::numPads; ++pad)
+    for (int pad = 0; pad < numPads; ++pad)
         padNotes[(size_t) pad].store (midi_learn::defaultPadNote (pad));
 
     loadMidiMappings();
@@ -128,7 +131,7 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     settings.triggerEdge = triggerOn == lastTriggerState ? 0 : (triggerOn ? 1 : -1);
     settings.latch = latchParam->load() > 0.5f;
     settings.repeatDiv = repeatDivParam->load() > 0.5f;
-    std::array<int, midi_learn::numPads> padNoteTable;
+    std::array<int, numPads> padNoteTable;
     for (size_t pad = 0; pad < padNoteTable.size(); ++pad)
         padNoteTable[pad] = padNotes[pad].load();
     settings.padNoteTable = padNoteTable.data();
@@ -183,12 +186,25 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void QuorvaneProcessor::handleAsyncUpdate()
 {
+    applyLearnedParameterValues();
+
     if (midiMappingsDirty.exchange (false))
         saveMidiMappings();
 
-    // A bank pressed through MIDI. Seam: setActiveBank (juce::jmin (bank, 3)) goes here with the gesture bank.
+    // A bank pressed through MIDI.
     const int bank = pendingBank.exchange (-1);
-    juce::ignoreUnused (bank);
+    if (bank >= 0)
+        setActiveBank (juce::jmin (bank, numBanks - 1));
+}
+
+void QuorvaneProcessor::setActiveBank (int bank)
+{
+    bank = juce::jlimit (0, numBanks - 1, bank);
+    if (bank == gestureBank.currentBank.load())
+        return;
+
+    // Both voices and a queued pad stop at the next block once the engine is in: engine.requestStop (-1).
+    gestureBank.selectBank (bank);
 }
 
 //==============================================================================

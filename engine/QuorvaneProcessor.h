@@ -6,6 +6,7 @@
 #include <atomic>
 
 #include "EngineSettings.h"
+#include "GestureBank.h"
 #include "MidiLearn.h"
 #include "OutputLimiter.h"
 
@@ -46,8 +47,12 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     //==============================================================================
-    /** Saves the MIDI mappings after a change and applies a bank switched by MIDI. */
+    /** Applies what MIDI changed (learned parameter values, a bank) and saves the MIDI mappings
+        after a change. Message thread: asynchronous updates, and a 30 Hz poll of the learn pass. */
     void handleAsyncUpdate() override;
+
+    /** Switches the bank shown and played (clamped to 0..3); playing gestures stop. Message thread. */
+    void setActiveBank (int bank);
 
     //==============================================================================
     // MIDI learn: all message thread.
@@ -69,6 +74,7 @@ public:
 
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
+    GestureBank gestureBank { apvts };
 
     // Written by the audio thread once per block, read by the editor.
     std::atomic<double> currentBpm { 120.0 };
@@ -76,11 +82,12 @@ public:
 
     // MIDI learn tables. The editor arms and cancels learns (learnTarget), clears mappings and
     // takes learnConflictNote; the learn pass on the audio thread completes learns, publishes
-    // conflicts and bank presses; handleAsyncUpdate takes midiMappingsDirty and pendingBank.
+    // conflicts and bank presses; the message thread (handleAsyncUpdate) takes midiMappingsDirty
+    // and pendingBank.
     std::atomic<bool> midiMappingsDirty { false };
     std::atomic<int> learnTarget { learnNone };
     std::array<std::atomic<int>, midi_learn::numMappedTargets> macroMappings;  // see the mapping encoding
-    std::array<std::atomic<int>, midi_learn::numPads> padNotes;                // -1 = no note
+    std::array<std::atomic<int>, numPads> padNotes;                            // -1 = no note
     std::atomic<int> learnConflictNote { -1 };
     std::atomic<int> pendingBank { -1 };
 
@@ -114,9 +121,30 @@ private:
     void learnPadNote (int pad, const midi_learn::LearnMessage& message) noexcept;
     void completeLearn() noexcept;
 
-    // Audio thread only (the pointers are set once by the constructor).
+    void applyLearnedParameterValues();
+
+    // Set once by the constructor.
     std::array<juce::AudioProcessorParameter*, midi_learn::numLearnableParameters> learnableParameters {};
-    std::array<bool, midi_learn::numBanks> bankTargetHeld {};
+
+    // Written by the learn pass, taken by the message thread: the latest normalised value that a learned
+    // controller or note gave each learnable parameter, -1 when none is waiting. The audio thread cannot
+    // notify the host and the parameter listeners itself without taking their locks.
+    std::array<std::atomic<float>, midi_learn::numLearnableParameters> learnedParameterValues;
+
+    // Learn pass only (audio thread).
+    std::array<bool, numBanks> bankTargetHeld {};
+
+    /** Looks on the message thread for what the learn pass left; posting a message from the audio
+        thread would take the message queue's lock. */
+    struct MidiLearnPoll final : private juce::Timer
+    {
+        explicit MidiLearnPoll (QuorvaneProcessor& p) : owner (p) { startTimerHz (30); }
+        ~MidiLearnPoll() override { stopTimer(); }
+        void timerCallback() override { owner.handleAsyncUpdate(); }
+        QuorvaneProcessor& owner;
+    };
+
+    MidiLearnPoll midiLearnPoll { *this }; // last member: stops before anything it reaches is gone
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneProcessor)
 };

@@ -34,13 +34,19 @@ namespace
             p.process (buffer, midi);
         }
 
+        /** Processes one block, then lets the message thread take what the block left, as its poll does. */
+        void sendAndSettle (std::initializer_list<Msg> messages)
+        {
+            send (messages);
+            processor().handleAsyncUpdate();
+        }
+
         void arm (int target) { processor().learnTarget.store (target); }
         int mapping (int target) { return processor().macroMappings[(size_t) target].load(); }
         int padNote (int pad) { return processor().padNotes[(size_t) pad].load(); }
         float value (const char* id) { return getParam (processor().apvts, id); }
 
-        /** Takes the bank request the way handleAsyncUpdate does; -1 when none. */
-        int takePendingBank() { return processor().pendingBank.exchange (-1); }
+        int bank() { return processor().gestureBank.currentBank.load(); }
     };
 
     /** The plain value of a NormalisableRange (start, end, skew) at a normalised position, before snapping. */
@@ -77,7 +83,7 @@ TEST_F (MidiLearn, SustainAndChannelModeControllersAreNeverLearned)
         send ({ cc (target == 0 ? 1 : 119, 0) });
         EXPECT_EQ (processor().learnTarget.load(), -1);
         EXPECT_EQ (mapping (target), target == 0 ? 1 : 119);
-        processor().handleUpdateNowIfNeeded();
+        processor().handleAsyncUpdate();
     }
 }
 
@@ -87,10 +93,9 @@ TEST_F (MidiLearn, CompletedLearnIsSavedOnTheMessageThread)
     send ({ cc (1, 33) });
     EXPECT_EQ (mapping (0), 1);
     EXPECT_TRUE (processor().midiMappingsDirty.load());
-    EXPECT_TRUE (processor().isUpdatePending());
-    EXPECT_FALSE (config.midiMappingsFile().exists());
+    EXPECT_FALSE (config.midiMappingsFile().exists()); // no file access on the audio thread
 
-    processor().handleUpdateNowIfNeeded();
+    pumpMessages (150); // the message thread's poll saves it
     EXPECT_FALSE (processor().midiMappingsDirty.load());
 
     auto xml = juce::parseXML (config.midiMappingsFile());
@@ -123,11 +128,11 @@ TEST_F (MidiLearn, NoteHeldByAPadIsRefusedAndPublished)
 TEST_F (MidiLearn, LearnCompletedInABlockCountsForItsLaterMessages)
 {
     arm (0);
-    send ({ cc (7, 10) });
+    sendAndSettle ({ cc (7, 10) });
     EXPECT_FLOAT_EQ (value ("macro.repeat"), 50.0f); // the completing message is not applied
 
     arm (0);
-    send ({ cc (9, 10), cc (9, 127) });
+    sendAndSettle ({ cc (9, 10), cc (9, 127) });
     EXPECT_EQ (mapping (0), 9);
     EXPECT_FLOAT_EQ (value ("macro.repeat"), 100.0f);
 }
@@ -159,7 +164,7 @@ TEST_F (MidiLearn, PadLearnDisplacesAnotherPadAndResetGivesItBack)
     processor().resetPadNote (1);
     EXPECT_EQ (padNote (1), 37);
     EXPECT_TRUE (processor().midiMappingsDirty.load());
-    EXPECT_TRUE (processor().isUpdatePending());
+    EXPECT_TRUE (processor().isUpdatePending()); // message thread: saved by an async update
 }
 
 TEST_F (MidiLearn, PadLearnUnmapsTargetsOnThatNote)
@@ -186,13 +191,18 @@ TEST_F (MidiLearn, ArmedLearnStopsAllDispatch)
     send ({ cc (20, 127) });
     ASSERT_EQ (mapping (0), 7);
     ASSERT_EQ (mapping (9), 20);
-    EXPECT_EQ (takePendingBank(), -1);
 
     arm (17); // a pad learn ignores controllers and keeps them from acting
-    send ({ cc (7, 127), cc (20, 127) });
+    sendAndSettle ({ cc (7, 127), cc (20, 127) });
     EXPECT_FLOAT_EQ (value ("macro.repeat"), 50.0f);
-    EXPECT_EQ (takePendingBank(), -1);
+    EXPECT_EQ (bank(), 0);
     EXPECT_EQ (processor().learnTarget.load(), 17);
+
+    processor().learnTarget.store (-1); // cancelled: the same messages act again
+    sendAndSettle ({ cc (7, 127) });
+    EXPECT_FLOAT_EQ (value ("macro.repeat"), 100.0f);
+    sendAndSettle ({ cc (20, 127) });
+    EXPECT_EQ (bank(), 1);
 }
 
 TEST_F (MidiLearn, ControllersReachTheRangeEndsOfEveryLearnableParameter)
@@ -210,9 +220,9 @@ TEST_F (MidiLearn, ControllersReachTheRangeEndsOfEveryLearnableParameter)
 
     for (int k = 0; k < 8; ++k)
     {
-        send ({ cc (10 + k, 0) });
+        sendAndSettle ({ cc (10 + k, 0) });
         EXPECT_FLOAT_EQ (value (cases[k].id), cases[k].lo) << cases[k].id;
-        send ({ cc (10 + k, 127) });
+        sendAndSettle ({ cc (10 + k, 127) });
         EXPECT_FLOAT_EQ (value (cases[k].id), cases[k].hi) << cases[k].id;
     }
 }
@@ -225,7 +235,7 @@ TEST_F (MidiLearn, ControllerValueFollowsTheParameterSkew)
 
     for (int x : { 1, 32, 64, 100 })
     {
-        send ({ cc (74, x), cc (75, x), cc (76, x) });
+        sendAndSettle ({ cc (74, x), cc (75, x), cc (76, x) });
         const double n = x / 127.0;
         EXPECT_NEAR (value ("filter.cutoff"), skewedValue (40.0, 18000.0, 0.3, n), 0.51) << x;
         EXPECT_NEAR (value ("ringmod.freq"), skewedValue (1.0, 4000.0, 0.3, n), 0.051) << x;
@@ -233,31 +243,31 @@ TEST_F (MidiLearn, ControllerValueFollowsTheParameterSkew)
     }
 
     // A controller at 64 sits well below the middle of a skewed range.
-    send ({ cc (74, 64) });
+    sendAndSettle ({ cc (74, 64) });
     EXPECT_LT (value ("filter.cutoff"), 2000.0f);
 }
 
 TEST_F (MidiLearn, NotesSetByVelocityAndNoteOffsChangeNothing)
 {
     arm (7);
-    send ({ noteOn (60) });
+    sendAndSettle ({ noteOn (60) });
     ASSERT_EQ (mapping (7), 188);
 
-    send ({ noteOn (60, 127) });
+    sendAndSettle ({ noteOn (60, 127) });
     EXPECT_FLOAT_EQ (value ("filter.cutoff"), 18000.0f);
-    send ({ noteOff (60), noteOn (60, 0) });
+    sendAndSettle ({ noteOff (60), noteOn (60, 0) });
     EXPECT_FLOAT_EQ (value ("filter.cutoff"), 18000.0f);
-    send ({ noteOn (60, 1, 16) }); // any channel
+    sendAndSettle ({ noteOn (60, 1, 16) }); // any channel
     EXPECT_NEAR (value ("filter.cutoff"), skewedValue (40.0, 18000.0, 0.3, 1.0 / 127.0), 0.51);
 }
 
 TEST_F (MidiLearn, TwoTargetsOnOneControllerBothFollowIt)
 {
     arm (1);
-    send ({ cc (21, 5) });
+    sendAndSettle ({ cc (21, 5) });
     arm (6);
-    send ({ cc (21, 5) });
-    send ({ cc (21, 127, 9) });
+    sendAndSettle ({ cc (21, 5) });
+    sendAndSettle ({ cc (21, 127, 9) });
     EXPECT_FLOAT_EQ (value ("macro.movement"), 100.0f);
     EXPECT_FLOAT_EQ (value ("delay.mix"), 100.0f);
 }
@@ -267,8 +277,9 @@ TEST_F (MidiLearn, BanksSwitchOnRisingEdgesOnly)
     processor().macroMappings[9].store (20);   // bank 2 on controller 20
     processor().macroMappings[11].store (130); // bank 4 on note 2
 
-    // One block per message; the message thread takes each request before the next block.
-    struct Step { Msg message; int expectedBank; };
+    // One block per message; the message thread takes each request before the next block
+    // and switches the bank.
+    struct Step { Msg message; int expectedRequest; };
     const Step steps[] = {
         { cc (20, 127), 1 }, { cc (20, 127), -1 }, { cc (20, 0), -1 }, { cc (20, 100), 1 },
         { cc (20, 64), -1 }, { cc (20, 63), -1 }, { cc (20, 64), 1 },
@@ -276,16 +287,19 @@ TEST_F (MidiLearn, BanksSwitchOnRisingEdgesOnly)
     };
     for (size_t i = 0; i < std::size (steps); ++i)
     {
+        const int bankBefore = bank();
         send ({ steps[i].message });
-        EXPECT_EQ (processor().isUpdatePending(), steps[i].expectedBank >= 0) << "step " << i;
-        EXPECT_EQ (processor().pendingBank.load(), steps[i].expectedBank) << "step " << i;
-        processor().handleUpdateNowIfNeeded();
+        EXPECT_EQ (processor().pendingBank.load(), steps[i].expectedRequest) << "step " << i;
+        processor().handleAsyncUpdate();
         EXPECT_EQ (processor().pendingBank.load(), -1);
+        EXPECT_EQ (bank(), steps[i].expectedRequest >= 0 ? steps[i].expectedRequest : bankBefore) << "step " << i;
     }
 
     // Several presses before the message thread runs leave only the last bank.
-    send ({ cc (20, 0), noteOff (2), cc (20, 127), noteOn (2) });
-    EXPECT_EQ (takePendingBank(), 3);
+    send ({ cc (20, 0), noteOff (2), noteOn (2), cc (20, 127) });
+    EXPECT_EQ (processor().pendingBank.load(), 1);
+    pumpMessages (150); // the message thread's poll
+    EXPECT_EQ (bank(), 1);
 }
 
 TEST_F (MidiLearn, LeavesTheMidiBufferAsItWas)
@@ -319,8 +333,29 @@ TEST_F (MidiLearn, LearnRunsWhileTheEffectIsSwitchedOff)
 {
     p.set ("global.enabled", 0.0f);
     arm (2);
-    send ({ cc (3, 1) });
+    sendAndSettle ({ cc (3, 1) });
     EXPECT_EQ (mapping (2), 3);
-    send ({ cc (3, 127) });
+    sendAndSettle ({ cc (3, 127) });
     EXPECT_FLOAT_EQ (value ("macro.space"), 100.0f);
+}
+
+TEST_F (MidiLearn, LearnedValuesReachTheParameterAndTheGestureFromTheMessageThread)
+{
+    int repeatIndex = -1;
+    for (int i = 0; i < numGestureValues; ++i)
+        if (juce::String (gestureParameterTable[(size_t) i].id) == "macro.repeat")
+            repeatIndex = i;
+    ASSERT_GE (repeatIndex, 0);
+
+    processor().gestureBank.selectGesture (5);
+    processor().macroMappings[0].store (7);
+    send ({ cc (7, 0) });
+
+    // The audio thread leaves the parameter (and its listeners and locks) to the message thread.
+    EXPECT_FLOAT_EQ (value ("macro.repeat"), 50.0f);
+
+    pumpMessages (150);
+    EXPECT_FLOAT_EQ (value ("macro.repeat"), 0.0f);
+    EXPECT_FLOAT_EQ (processor().gestureBank.slots[5].get (repeatIndex), 0.0f);
+    EXPECT_FLOAT_EQ (processor().gestureBank.slots[4].get (repeatIndex), 50.0f);
 }

@@ -130,7 +130,7 @@ TEST (MidiMappingsFile, ALearnStillWaitingForItsSaveIsWrittenWhenTheProcessorGoe
         buffer.clear();
         p.process (buffer, midi);
         ASSERT_EQ (p->macroMappings[4].load(), 22);
-        ASSERT_TRUE (p->isUpdatePending());
+        ASSERT_TRUE (p->midiMappingsDirty.load());
         EXPECT_FALSE (config.midiMappingsFile().exists());
     }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "QuorvaneProcessor.h"
+#include "MessageLoop.h"
 #include "RealtimeGuard.h"
 #include "ScopedConfigFolder.h"
 

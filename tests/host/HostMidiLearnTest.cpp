@@ -1,4 +1,5 @@
 #include "HostTestSupport.h"
+#include "../MessageLoop.h"
 #include "../ScopedConfigFolder.h"
 
 #include <thread>
@@ -7,7 +8,8 @@ using namespace host_support;
 
 namespace
 {
-    /** Runs one block on a thread of its own, as a host's audio thread would. */
+    /** Runs one block on a thread of its own, as a host's audio thread would, then lets the
+        message thread run for a while (the plug-in applies learned values there). */
     void processOnAudioThread (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<juce::MidiMessage, int>> events)
     {
         juce::MidiBuffer midi;
@@ -21,6 +23,7 @@ namespace
             plugin.processBlock (buffer, midi);
         });
         audio.join();
+        testing_support::pumpMessages (150);
     }
 
     /** The normalised values the plug-in saves for the named parameters, read back through a second instance
