@@ -43,7 +43,7 @@ target_compile_definitions (Quorvane
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_ALSA=1
         JUCE_JACK=1
-        JUCE_MODAL_LOOPS_PERMITTED=0
+        JUCE_MODAL_LOOPS_PERMITTED=1
         JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
 target_link_libraries (Quorvane
@@ -61,3 +61,8 @@ target_link_libraries (Quorvane
 # Everything that links the shared code (tests, benchmarks) sees JUCE's headers
 # and the same module configuration.
 set_target_properties (Quorvane PROPERTIES JUCE_IS_PLUGIN TRUE)
+
+# Instrumented builds exist for the tests and fuzzers; the deliverables are built normally.
+if (QUORVANE_SANITIZERS OR QUORVANE_FUZZ)
+    set_target_properties (Quorvane_VST3 Quorvane_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()

@@ -131,6 +131,12 @@ namespace testing_support
         return denom != 0.0 ? best + 0.5 * step * (a - c) / denom : best;
     }
 
+    /** Runs the message loop for a while, so that async updates and deferred calls are delivered. */
+    inline void pumpMessages (int milliseconds = 20)
+    {
+        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
+    }
+
     /** Points the per-user folders at a private temporary folder for the whole test run. */
     inline juce::File testConfigFolder()
     {
