@@ -13,7 +13,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all setup configure build run test unit-test bench clean sanitize sanitize-build fuzz tsan
+.PHONY: all setup configure build run test unit-test bench images clean sanitize sanitize-build fuzz tsan
 
 # The instrumented build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer
 # coverage): the unit tests and short fuzzer runs. `make fuzz` runs the fuzzers for longer.
@@ -68,6 +68,12 @@ tsan: setup
 
 bench: build
 	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true
+
+# Redraws the embedded images in resources/images (not part of the normal build).
+images: setup
+	@cmake -S tools/image-generator -B $(BUILD_DIR)/image-generator -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(BUILD_DIR)/image-generator --parallel $(JOBS)
+	@"$(BUILD_DIR)/image-generator/quorvane_image_generator_artefacts/Release/quorvane_image_generator" resources/images
 
 clean:
 	@rm -rf $(BUILD_DIR) $(SAN_DIR) $(TSAN_DIR)

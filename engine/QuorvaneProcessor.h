@@ -5,8 +5,12 @@
 #include <array>
 #include <atomic>
 
+#include "CaptureBuffer.h"
 #include "EngineSettings.h"
+#include "GestureBank.h"
+#include "MidiClockFollower.h"
 #include "OutputLimiter.h"
+#include "TransportClock.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
     output stage, and fixes the order in which everything runs in each block. */
@@ -47,20 +51,45 @@ public:
     //==============================================================================
     void handleAsyncUpdate() override;
 
+    /** Switches the bank shown and played (clamped to 0..3); playing gestures stop. Message thread. */
+    void setActiveBank (int bank);
+
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
+    GestureBank gestureBank { apvts };
 
-    // Written by the audio thread once per block, read by the editor.
-    std::atomic<double> currentBpm { 120.0 };
-    std::atomic<int> tempoSource { tempoFromInternalClock };
+    /** The musical time of the last block (audio thread; tests read it between blocks). */
+    const TransportClock& getTransport() const noexcept { return transport; }
+
+    /** The follower of an incoming MIDI clock (audio thread; tests read it between blocks). */
+    const MidiClockFollower& getMidiClock() const noexcept { return midiClock; }
 
 private:
-    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    TransportClock transport;
 
+public:
+    /** The last 12 seconds of input, written while the effect is on; the waveform display reads it. */
+    CaptureBuffer captureBuffer;
+
+private:
     OutputLimiter limiter;
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float> dryWetSmoothed { 1.0f };
     juce::SmoothedValue<float> outputGainSmoothed { 1.0f };
+
+public:
+    // Written by the audio thread once per block (the source first), read by the editor.
+    std::atomic<double> currentBpm { 120.0 };
+    std::atomic<int> tempoSource { tempoFromInternalClock };
+
+private:
+    void followMidiClock (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    TempoSource chooseTempoSource (int numSamples) noexcept;
+    void processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+
+    MidiClockFollower midiClock;
+    int internalClockSamplesBehind = 0; // length of the last block when it ran on the internal clock
 
     bool lastTriggerState = false;
 

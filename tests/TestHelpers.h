@@ -5,6 +5,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <optional>
@@ -13,8 +14,28 @@
 #include "QuorvaneProcessor.h"
 #include "RealtimeGuard.h"
 
+namespace juce
+{
+    // JUCE's own message-loop step (Linux): dispatches one pending message, or returns
+    // false at once when there is none and `returnIfNoPendingMessages` is set.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace testing_support
 {
+    /** Runs the message loop of the test's main thread for a while: timers, async
+        updates and callAsync messages are delivered. */
+    inline void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+        do
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            juce::Thread::sleep (1);
+        }
+        while (juce::Time::getMillisecondCounterHiRes() < end);
+    }
+
     constexpr double twoPi = 6.283185307179586;
 
     /** Sets a parameter by its plain value, as a host or the editor would. */
@@ -136,6 +157,64 @@ namespace testing_support
     {
         juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
     }
+
+    /** Perceived pitch of a periodic signal between lo and hi Hz: the lag of the strongest
+        normalised autocorrelation, refined by a parabola. Unlike a spectral peak it follows
+        the period of an amplitude-modulated tone, not its strongest side band. */
+    inline double pitchByAutocorrelation (const float* data, int numSamples, double sampleRate, double lo, double hi)
+    {
+        const int minLag = std::max (1, (int) std::floor (sampleRate / hi));
+        const int maxLag = std::min (numSamples / 2, (int) std::ceil (sampleRate / lo));
+        const int span = numSamples - maxLag - 1;
+
+        auto correlation = [&] (int lag)
+        {
+            double xy = 0.0, xx = 0.0, yy = 0.0;
+            for (int i = 0; i < span; ++i)
+            {
+                xy += (double) data[i] * data[i + lag];
+                xx += (double) data[i] * data[i];
+                yy += (double) data[i + lag] * data[i + lag];
+            }
+            return xx > 0.0 && yy > 0.0 ? xy / std::sqrt (xx * yy) : 0.0;
+        };
+
+        int bestLag = minLag;
+        double best = -2.0;
+        for (int lag = minLag; lag <= maxLag; ++lag)
+        {
+            const double r = correlation (lag);
+            if (r > best) { best = r; bestLag = lag; }
+        }
+        const double a = correlation (bestLag - 1), c = correlation (bestLag + 1);
+        const double denom = a - 2.0 * best + c;
+        const double lag = denom != 0.0 ? bestLag + 0.5 * (a - c) / denom : (double) bestLag;
+        return sampleRate / lag;
+    }
+
+    /** Gain (linear) of a steady sine through an in-place process function: feeds `numSamples`
+        of the sine in blocks of `blockSize` and measures the last `measureSamples` of the output
+        against the input amplitude at the same frequency. */
+    template <typename ProcessFn>
+    double sineGain (ProcessFn&& processBlock, double frequency, double sampleRate,
+                     int numSamples = 9600, int measureSamples = 4800, int blockSize = 256)
+    {
+        constexpr float amplitude = 0.25f;
+        std::vector<float> signal ((size_t) numSamples);
+        for (int i = 0; i < numSamples; ++i)
+            signal[(size_t) i] = amplitude * (float) std::sin (twoPi * frequency * i / sampleRate);
+
+        for (int start = 0; start < numSamples; start += blockSize)
+        {
+            float* channels[] = { signal.data() + start };
+            processBlock (channels, std::min (blockSize, numSamples - start));
+        }
+
+        return magnitudeAt (signal.data() + numSamples - measureSamples, measureSamples, frequency, sampleRate)
+               / amplitude;
+    }
+
+    inline double toDecibels (double gain) { return 20.0 * std::log10 (std::max (gain, 1.0e-12)); }
 
     /** Points the per-user folders at a private temporary folder for the whole test run. */
     inline juce::File testConfigFolder()

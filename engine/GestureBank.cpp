@@ -1,0 +1,313 @@
+#include "GestureBank.h"
+#include "StateValues.h"
+
+namespace
+{
+    const juce::Identifier gesturesType ("GESTURES");
+    const juce::Identifier gestureType ("GESTURE");
+    const juce::Identifier nameId ("name");
+    const juce::Identifier colourId ("colour");
+    const juce::Identifier selectedGestureId ("selectedGesture");
+    const juce::Identifier activeBankId ("activeBank");
+
+    juce::Identifier padKeyId (int pad) { return juce::Identifier ("padKey" + juce::String (pad)); }
+}
+
+GestureBank::GestureBank (juce::AudioProcessorValueTreeState& stateToUse)
+    : apvts (stateToUse)
+{
+    for (auto& slot : slots)
+        for (auto& value : slot.values)
+            value.store (0.0f);
+
+    for (int i = 0; i < numGestureValues; ++i)
+    {
+        const juce::String id (gestureParameterTable[(size_t) i].id);
+        attributeIds[(size_t) i] = attributeNameFor (id);
+
+        minValues[(size_t) i] = maxValues[(size_t) i] = gestureParameterTable[(size_t) i].defaultValue;
+        if (auto* parameter = apvts.getParameter (id))
+        {
+            const auto& range = parameter->getNormalisableRange();
+            minValues[(size_t) i] = range.start;
+            maxValues[(size_t) i] = range.end;
+        }
+
+        apvts.addParameterListener (id, this);
+
+        for (auto& slot : slots)
+            slot.set (i, gestureParameterTable[(size_t) i].defaultValue);
+    }
+
+    {
+        const juce::ScopedLock sl (treeLock);
+        ensureGestureTree();
+        readSlotsAndSelection();
+        applySlot (selectedPad.load());
+    }
+
+    startTimerHz (4);
+}
+
+GestureBank::~GestureBank()
+{
+    stopTimer();
+
+    for (const auto& row : gestureParameterTable)
+        apvts.removeParameterListener (row.id, this);
+}
+
+//==============================================================================
+void GestureBank::ensureGestureTree()
+{
+    auto gestures = apvts.state.getChildWithName (gesturesType);
+    if (! gestures.isValid())
+    {
+        gestures = juce::ValueTree (gesturesType);
+        apvts.state.appendChild (gestures, nullptr);
+    }
+
+    for (int i = 0; i < juce::jmin (numPads, gestures.getNumChildren()); ++i)
+    {
+        auto child = gestures.getChild (i);
+        if (child.getProperty (nameId).toString() == "G" + juce::String (i + 1))
+            child.setProperty (nameId, noteNames[(size_t) i], nullptr);
+    }
+
+    while (gestures.getNumChildren() < numGestureSlots)
+    {
+        const int i = gestures.getNumChildren();
+        juce::ValueTree child (gestureType);
+        child.setProperty (nameId, noteNames[(size_t) (i % numPads)], nullptr);
+        child.setProperty (colourId, i % numPads, nullptr);
+        for (int j = 0; j < numGestureValues; ++j)
+            child.setProperty (attributeIds[(size_t) j], gestureParameterTable[(size_t) j].defaultValue, nullptr);
+        gestures.appendChild (child, nullptr);
+    }
+
+    if (! gestures.hasProperty (selectedGestureId))
+        gestures.setProperty (selectedGestureId, 0, nullptr);
+
+    gestures.removeProperty (activeBankId, nullptr);
+}
+
+float GestureBank::sanitisedValue (int index, double value) const noexcept
+{
+    if (! std::isfinite (value))
+        return gestureParameterTable[(size_t) index].defaultValue;
+
+    return (float) juce::jlimit ((double) minValues[(size_t) index], (double) maxValues[(size_t) index], value);
+}
+
+void GestureBank::readSlotFromTree (int slot, const juce::ValueTree& gesture)
+{
+    auto& record = slots[(size_t) slot];
+    for (int j = 0; j < numGestureValues; ++j)
+    {
+        const auto* stored = gesture.getPropertyPointer (attributeIds[(size_t) j]);
+        const double value = stored != nullptr ? static_cast<double> (*stored)
+                                               : (double) gestureParameterTable[(size_t) j].defaultValue;
+        record.set (j, sanitisedValue (j, value));
+    }
+}
+
+void GestureBank::readSlotsAndSelection()
+{
+    const auto gestures = apvts.state.getChildWithName (gesturesType);
+
+    for (int i = 0; i < numGestureSlots; ++i)
+        readSlotFromTree (i, gestures.getChild (i));
+
+    selectedPad.store (stateValues::readIndex (gestures.getProperty (selectedGestureId), 0, 0, numPads - 1));
+}
+
+void GestureBank::reloadFromState()
+{
+    const juce::ScopedLock sl (treeLock);
+    ensureGestureTree();
+    readSlotsAndSelection();
+    reloadPending.store (false);
+    applySlot (selectedPad.load());
+}
+
+void GestureBank::reloadSlotsFromTree()
+{
+    const juce::ScopedLock sl (treeLock);
+    readSlotsAndSelection();
+}
+
+//==============================================================================
+int GestureBank::slotOf (int pad) const noexcept
+{
+    return clampBank (currentBank.load()) * numPads + clampPad (pad);
+}
+
+juce::ValueTree GestureBank::gestureChild (int slot) const
+{
+    return apvts.state.getChildWithName (gesturesType).getChild (slot);
+}
+
+void GestureBank::applySlot (int pad)
+{
+    const auto& record = slots[(size_t) slotOf (pad)];
+
+    applyingSlot.store (true);
+    for (int i = 0; i < numGestureValues; ++i)
+        if (auto* parameter = apvts.getParameter (gestureParameterTable[(size_t) i].id))
+            parameter->setValueNotifyingHost (parameter->convertTo0to1 (record.get (i)));
+    applyingSlot.store (false);
+}
+
+void GestureBank::parameterChanged (const juce::String& parameterID, float newValue)
+{
+    if (applyingSlot.load())
+        return;
+
+    for (int i = 0; i < numGestureValues; ++i)
+    {
+        if (parameterID == gestureParameterTable[(size_t) i].id)
+        {
+            const int slot = slotOf (selectedPad.load());
+            slots[(size_t) slot].set (i, newValue);
+            dirtySlots.fetch_or (uint64_t (1) << slot);
+            return;
+        }
+    }
+}
+
+//==============================================================================
+void GestureBank::writeSlotToTree (int slot)
+{
+    auto gesture = gestureChild (slot);
+    if (! gesture.isValid())
+        return;
+
+    const auto& record = slots[(size_t) slot];
+    for (int j = 0; j < numGestureValues; ++j)
+        gesture.setProperty (attributeIds[(size_t) j], record.get (j), nullptr);
+}
+
+void GestureBank::flushDirtySlot()
+{
+    const juce::ScopedLock sl (treeLock);
+
+    // Edits taken before a restore belong to the tree it replaced.
+    if (reloadPending.load())
+        return;
+
+    auto pending = dirtySlots.exchange (0);
+    for (int slot = 0; pending != 0; ++slot, pending >>= 1)
+        if ((pending & 1) != 0)
+            writeSlotToTree (slot);
+}
+
+void GestureBank::timerCallback()
+{
+    flushDirtySlot();
+}
+
+void GestureBank::beginStateReplacement()
+{
+    reloadPending.store (true);
+    dirtySlots.store (0);
+}
+
+//==============================================================================
+void GestureBank::selectGesture (int pad)
+{
+    pad = clampPad (pad);
+    if (pad == selectedPad.load())
+        return;
+
+    // Every edited slot keeps its own dirty bit, so the change of selection loses none.
+    const juce::ScopedLock sl (treeLock);
+    selectedPad.store (pad);
+    getGesturesTree().setProperty (selectedGestureId, pad, nullptr);
+    applySlot (pad);
+}
+
+void GestureBank::selectBank (int bank)
+{
+    bank = clampBank (bank);
+    if (bank == currentBank.load())
+        return;
+
+    currentBank.store (bank);
+    applySlot (selectedPad.load());
+}
+
+void GestureBank::resendParameterValues()
+{
+    applyingSlot.store (true);
+    for (auto* parameter : apvts.processor.getParameters())
+    {
+        if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
+            if (auto* value = apvts.getRawParameterValue (ranged->getParameterID()))
+                ranged->setValueNotifyingHost (ranged->convertTo0to1 (value->load()));
+    }
+    applyingSlot.store (false);
+}
+
+//==============================================================================
+juce::ValueTree GestureBank::getGesturesTree() const
+{
+    return apvts.state.getChildWithName (gesturesType);
+}
+
+juce::String GestureBank::getGestureName (int pad) const
+{
+    pad = clampPad (pad);
+    const auto* name = gestureChild (slotOf (pad)).getPropertyPointer (nameId);
+    return name != nullptr ? name->toString() : juce::String (noteNames[(size_t) pad]);
+}
+
+int GestureBank::getPadKey (int pad) const
+{
+    pad = clampPad (pad);
+    const int defaultKey = (int) defaultPadKeys[pad];
+    return stateValues::readIndex (apvts.state.getProperty (padKeyId (pad), defaultKey), defaultKey,
+                                   std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void GestureBank::setPadKey (int pad, int keyCode)
+{
+    apvts.state.setProperty (padKeyId (clampPad (pad)), keyCode, nullptr);
+}
+
+juce::Colour GestureBank::getPadColour (int pad) const
+{
+    pad = clampPad (pad);
+    const int colour = stateValues::readIndex (gestureChild (slotOf (pad)).getProperty (colourId, pad), pad, 0, numPads - 1);
+    return juce::Colour (padColours[(size_t) colour]);
+}
+
+juce::String GestureBank::getGestureSummary (int pad, int divisionOffset) const
+{
+    static const char* const divisions[] = { "1/1", "1/2", "1/4", "1/8", "1/16", "1/32", "1/64" };
+
+    const auto& record = slots[(size_t) slotOf (pad)];
+    auto truncated = [] (float v) { return std::isfinite (v) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, v) : 0; };
+
+    int d = juce::jlimit (0, 6, truncated (record.get (1)));
+    d = juce::jlimit (0, 6, d + divisionOffset);
+    juce::String text (divisions[d]);
+
+    const int type = truncated (record.get (2));
+    if (type == 1)
+        text << ".";
+    else if (type == 2)
+        text << "T";
+
+    if (record.get (4) > 0.5f)
+        text << " R";
+
+    juce::String letters;
+    for (int module = 1; module < numModules; ++module)
+        if (record.get (moduleValueRanges[(size_t) module].first) > 0.5f)
+            letters << juce::String::charToString ((juce::juce_wchar) moduleSummaryLetters[(size_t) module]);
+
+    if (letters.isNotEmpty())
+        text << "  [" << letters << "]";
+
+    return text;
+}

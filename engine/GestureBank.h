@@ -1,0 +1,110 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <atomic>
+#include <cstdint>
+
+#include "GestureRecord.h"
+
+/** The 64 gestures (4 banks of 16 pads). Keeps three things in step: the slots that
+    the audio thread reads, the GESTURES subtree of the state tree, and the 60
+    per-gesture parameters, which always show the selected gesture of the current bank. */
+class GestureBank : public juce::AudioProcessorValueTreeState::Listener,
+                    private juce::Timer
+{
+public:
+    explicit GestureBank (juce::AudioProcessorValueTreeState& stateToUse);
+    ~GestureBank() override;
+
+    //==============================================================================
+    /** Repairs the GESTURES subtree, then reads all 64 slots and the selected pad
+        from it and shows the selected gesture. Message thread. */
+    void reloadFromState();
+
+    /** Writes every slot edited since the last write-back into its GESTURE element. */
+    void flushDirtySlot();
+
+    /** Selects a pad of the current bank (clamped to 0..15) and shows its values. */
+    void selectGesture (int pad);
+
+    /** Switches to a bank (clamped to 0..3) and shows the same pad of it. */
+    void selectBank (int bank);
+
+    /** Sends every parameter's current value to the host again, unseen by the bank. */
+    void resendParameterValues();
+
+    //==============================================================================
+    /** A restore is replacing the state tree: edits waiting for their write-back
+        belong to the old tree and are dropped, and no write-back lands in the new
+        tree until `reloadFromState` has read it. Call with the tree lock held. */
+    void beginStateReplacement();
+
+    /** Held by everything that writes the bank's part of the state tree, and by
+        state saves and restores, which may arrive on another thread. */
+    const juce::CriticalSection& getTreeLock() const noexcept { return treeLock; }
+
+    //==============================================================================
+    juce::String getGestureName (int pad) const;
+    int getPadKey (int pad) const;
+    juce::String getGestureSummary (int pad, int divisionOffset) const;
+    juce::Colour getPadColour (int pad) const;
+    void setPadKey (int pad, int keyCode);
+    juce::ValueTree getGesturesTree() const;
+
+    /** Reads the slots and the selected pad from the tree, without repairing it or
+        showing the selection. */
+    void reloadSlotsFromTree();
+
+    /** The value a tree may hold for one per-gesture parameter, made safe: a value
+        that is not finite takes the table default, any other is clamped to the
+        parameter's range. */
+    float sanitisedValue (int index, double value) const noexcept;
+
+    //==============================================================================
+    void parameterChanged (const juce::String& parameterID, float newValue) override;
+
+    //==============================================================================
+    /** The 64 gestures, slot = bank * 16 + pad. Written by the message thread and by
+        parameter changes on any thread; read by the audio thread. */
+    std::array<GestureRecord, numGestureSlots> slots;
+
+    // Written on the message thread (and by a state restore); read anywhere.
+    std::atomic<int> selectedPad { 0 };
+    std::atomic<int> currentBank { 0 };
+
+    /** Bit n set: slot n holds an edit that is not yet in its GESTURE element.
+        Set by parameter changes on any thread, taken by the write-back. */
+    std::atomic<uint64_t> dirtySlots { 0 };
+
+    /** Set while the bank itself pushes values into the parameters. */
+    std::atomic<bool> applyingSlot { false };
+
+    static juce::String attributeNameFor (const juce::String& parameterId) { return parameterId.replaceCharacter ('.', '_'); }
+
+private:
+    void timerCallback() override;
+
+    void ensureGestureTree();
+    void readSlotsAndSelection();
+    void readSlotFromTree (int slot, const juce::ValueTree& gesture);
+    void applySlot (int pad);
+    void writeSlotToTree (int slot);
+    int slotOf (int pad) const noexcept;
+    juce::ValueTree gestureChild (int slot) const;
+
+    static int clampPad (int pad) noexcept { return juce::jlimit (0, numPads - 1, pad); }
+    static int clampBank (int bank) noexcept { return juce::jlimit (0, numBanks - 1, bank); }
+
+    juce::AudioProcessorValueTreeState& apvts;
+    std::array<juce::Identifier, numGestureValues> attributeIds;
+    std::array<float, numGestureValues> minValues {}, maxValues {};
+
+    juce::CriticalSection treeLock;
+
+    /** Set by a restore until the reload that reads the restored tree has run. */
+    std::atomic<bool> reloadPending { false };
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureBank)
+};

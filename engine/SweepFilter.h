@@ -1,0 +1,48 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+/** The "Filter" module: a state-variable filter (topology-preserving transform) whose
+    cutoff sweeps by a number of octaves over the gesture and glides smoothly towards
+    each new target. Works in place on up to two channels. Audio thread only. */
+class SweepFilter
+{
+public:
+    /** Takes the sample rate (Hz) and the channel count (1..2); clears the state. */
+    void prepare (double newSampleRate, int numChannels) noexcept;
+
+    /** Clears the integrator states and forgets the smoothed cutoff, without allocating. */
+    void reset() noexcept;
+
+    /** 0 low-pass, 1 high-pass, anything else band-pass. */
+    void setType (int newType) noexcept                { type = newType; }
+    /** Cutoff at the start of the gesture, Hz. */
+    void setBaseCutoff (float hz) noexcept             { baseCutoff = hz; }
+    /** Resonance 0..1 (clamped). */
+    void setResonance (float amount) noexcept          { resonance = juce::jlimit (0.0f, 1.0f, amount); }
+    /** Octaves added to the cutoff over the gesture; may be negative. */
+    void setSweepOctaves (float octaves) noexcept      { sweepOctaves = octaves; }
+
+    /** Filters samples [startSample, startSample + numSamples) in place. progressStart is
+        the gesture progress (0..1) at the first sample, progressStep the progress per sample. */
+    void process (float* const* channelData, int numChannels, int startSample, int numSamples,
+                  double progressStart, double progressStep) noexcept;
+
+    /** The cutoff in effect after the last processed sample, Hz; -1 before the first. */
+    float getSmoothedCutoff() const noexcept           { return smoothedCutoff; }
+
+private:
+    double sampleRate = 48000.0;
+    int channels = 2;
+    int type = 0;
+    float baseCutoff = 1000.0f;
+    float resonance = 0.0f;
+    float sweepOctaves = 0.0f;
+    float smoothedCutoff = -1.0f;
+    float ic1eq[2] {};
+    float ic2eq[2] {};
+
+    // The tan coefficient is recomputed only when the smoothed cutoff actually moves.
+    float coefficientCutoff = -1.0f;
+    float coefficientG = 0.0f;
+};
