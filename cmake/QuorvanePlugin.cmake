@@ -43,7 +43,7 @@ target_compile_definitions (Quorvane
         JUCE_VST3_CAN_REPLACE_VST2=0
         JUCE_ALSA=1
         JUCE_JACK=1
-        JUCE_MODAL_LOOPS_PERMITTED=1
+        JUCE_MODAL_LOOPS_PERMITTED=0
         JUCE_STRICT_REFCOUNTEDPOINTER=1)
 
 target_link_libraries (Quorvane

@@ -152,12 +152,6 @@ namespace testing_support
         return denom != 0.0 ? best + 0.5 * step * (a - c) / denom : best;
     }
 
-    /** Runs the message loop for a while, so that async updates and deferred calls are delivered. */
-    inline void pumpMessages (int milliseconds = 20)
-    {
-        juce::MessageManager::getInstance()->runDispatchLoopUntil (milliseconds);
-    }
-
     /** Perceived pitch of a periodic signal between lo and hi Hz: the lag of the strongest
         normalised autocorrelation, refined by a parabola. Unlike a spectral peak it follows
         the period of an amplitude-modulated tone, not its strongest side band. */

@@ -29,7 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
         processor.setStateInformation (data, (int) size);
     }
 
-    juce::MessageManager::getInstance()->runDispatchLoopUntil (1);
+    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 
     juce::AudioBuffer<float> buffer (2, 256);
     juce::MidiBuffer midi;

@@ -8,6 +8,12 @@
 
 #include "QuorvaneProcessor.h"
 
+namespace juce
+{
+    // Linux message loop step (JUCE's own, not in its public headers).
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
 namespace fuzz_support
 {
     /** JUCE's message manager, alive for the whole fuzzing run. Deliberately never shut
