@@ -29,11 +29,29 @@ QuorvaneProcessor::QuorvaneProcessor()
     limiterParam = apvts.getRawParameterValue ("global.limiter");
     repeatDivParam = apvts.getRawParameterValue ("macro.repeatDiv");
     clockBpmParam = apvts.getRawParameterValue ("clock.bpm");
+
+    for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
+        learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
+
+    for (auto& value : learnedParameterValues)
+        value.store (-1.0f);
+
+    for (auto& mapping : macroMappings)
+        mapping.store (midi_learn::noMapping);
+
+    for (int pad = 0; pad < numPads; ++pad)
+        padNotes[(size_t) pad].store (midi_learn::defaultPadNote (pad));
+
+    loadMidiMappings();
 }
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
     cancelPendingUpdate();
+
+    // A learned mapping whose save is still waiting would otherwise be lost.
+    if (midiMappingsDirty.exchange (false))
+        saveMidiMappings();
 }
 
 //==============================================================================
@@ -61,6 +79,7 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     // Twelve seconds of input per output channel.
     captureBuffer.prepare (numChannels, (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), sampleRate * 12.0));
+    engine.prepare (sampleRate, maximumBlockSize, numChannels, captureBuffer);
 
     if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != maximumBlockSize)
         dryBuffer.setSize (numChannels, maximumBlockSize);
@@ -87,7 +106,8 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     followMidiClock (midi, numSamples);
     const auto source = chooseTempoSource (numSamples);
 
-    // 4. MIDI learn plugs in here.
+    // 4. MIDI learn and learned controllers and notes.
+    processMidiLearn (midi);
 
     processEnabled (buffer, midi);
 
@@ -169,14 +189,23 @@ TempoSource QuorvaneProcessor::chooseTempoSource (int numSamples) noexcept
     return source;
 }
 
-void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/) noexcept
+void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (dryBuffer.getNumChannels(), buffer.getNumChannels());
 
-    // 5. Switched off: the audio passes untouched.
+    // 5. Switched off: the audio passes untouched. The engine is silenced once, when the
+    // effect goes off; it does not run while off, so there is nothing to clear again.
     if (enabledParam->load() < 0.5f)
+    {
+        if (! engineResetWhileOff)
+            engine.reset();
+
+        engineResetWhileOff = true;
         return;
+    }
+
+    engineResetWhileOff = false;
 
     // 6. A block longer than prepared (or before any prepare) passes untouched too.
     if (numSamples > dryBuffer.getNumSamples())
@@ -207,10 +236,15 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
     settings.triggerEdge = triggerOn == lastTriggerState ? 0 : (triggerOn ? 1 : -1);
     settings.latch = latchParam->load() > 0.5f;
     settings.repeatDiv = repeatDivParam->load() > 0.5f;
+    std::array<int, numPads> padNoteTable;
+    for (size_t pad = 0; pad < padNoteTable.size(); ++pad)
+        padNoteTable[pad] = padNotes[pad].load();
+    settings.padNoteTable = padNoteTable.data();
     lastTriggerState = triggerOn;
-    juce::ignoreUnused (settings);
 
-    // 10. The engine renders the wet signal into the buffer here; until then the wet signal is the input.
+    // 10. The engine turns the first numChannels channels of the buffer into the wet signal.
+    engine.process (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples,
+                    midi, transport, gestureBank, settings);
 
     // 11-13. Mix, gain and limiter.
     applyOutputStage (buffer, numChannels, numSamples);
@@ -277,6 +311,15 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void QuorvaneProcessor::handleAsyncUpdate()
 {
+    applyLearnedParameterValues();
+
+    if (midiMappingsDirty.exchange (false))
+        saveMidiMappings();
+
+    // A bank pressed through MIDI.
+    const int bank = pendingBank.exchange (-1);
+    if (bank >= 0)
+        setActiveBank (juce::jmin (bank, numBanks - 1));
 }
 
 void QuorvaneProcessor::setActiveBank (int bank)
@@ -285,7 +328,8 @@ void QuorvaneProcessor::setActiveBank (int bank)
     if (bank == gestureBank.currentBank.load())
         return;
 
-    // Both voices and a queued pad stop at the next block once the engine is in: engine.requestStop (-1).
+    // Both voices and a queued pad stop at the next block.
+    engine.requestStop (-1);
     gestureBank.selectBank (bank);
 }
 
