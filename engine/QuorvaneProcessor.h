@@ -8,6 +8,7 @@
 #include "EngineSettings.h"
 #include "GestureBank.h"
 #include "OutputLimiter.h"
+#include "PresetManager.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
     output stage, and fixes the order in which everything runs in each block. */
@@ -54,6 +55,9 @@ public:
     //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     GestureBank gestureBank { apvts };
+    PresetManager presetManager { apvts,
+                                  [this] { gestureBank.reloadFromState(); },
+                                  [this] { gestureBank.flushDirtySlot(); } };
 
     // Written by the audio thread once per block, read by the editor.
     std::atomic<double> currentBpm { 120.0 };
