@@ -1,6 +1,9 @@
 #include "QuorvaneProcessor.h"
 #include "ParameterLayout.h"
 
+#include <limits>
+#include <optional>
+
 namespace
 {
     int truncatedChoice (const std::atomic<float>* value, int maxIndex) noexcept
@@ -35,11 +38,29 @@ QuorvaneProcessor::QuorvaneProcessor()
         gestureBank.beginStateReplacement();
         apvts.replaceState (tree);
     };
+
+    for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
+        learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
+
+    for (auto& value : learnedParameterValues)
+        value.store (-1.0f);
+
+    for (auto& mapping : macroMappings)
+        mapping.store (midi_learn::noMapping);
+
+    for (int pad = 0; pad < numPads; ++pad)
+        padNotes[(size_t) pad].store (midi_learn::defaultPadNote (pad));
+
+    loadMidiMappings();
 }
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
     cancelPendingUpdate();
+
+    // A learned mapping whose save is still waiting would otherwise be lost.
+    if (midiMappingsDirty.exchange (false))
+        saveMidiMappings();
 }
 
 //==============================================================================
@@ -62,6 +83,13 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     const int numChannels = juce::jmax (1, getTotalNumOutputChannels());
     maximumBlockSize = juce::jmax (0, maximumBlockSize);
 
+    transport.setSampleRate (sampleRate);
+    midiClock.prepare (sampleRate);
+
+    // Twelve seconds of input per output channel.
+    captureBuffer.prepare (numChannels, (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), sampleRate * 12.0));
+    engine.prepare (sampleRate, maximumBlockSize, numChannels, captureBuffer);
+
     if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != maximumBlockSize)
         dryBuffer.setSize (numChannels, maximumBlockSize);
 
@@ -72,25 +100,121 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     limiter.prepare (sampleRate);
 }
 
-void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/)
+void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
-    const int numChannels = juce::jmin (dryBuffer.getNumChannels(), buffer.getNumChannels());
 
     // 1. A mono input feeding a stereo output: put the input on every output channel.
     if (numSamples > 0 && ! buffer.hasBeenCleared())
         for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels() && ch < buffer.getNumChannels(); ++ch)
             buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
 
-    // 2-4. MIDI clock, tempo source and MIDI learn plug in here.
-    tempoSource.store (tempoFromInternalClock);
-    currentBpm.store ((double) clockBpmParam->load());
+    // 2-3. MIDI clock, then the tempo and the beat position at the start of this block.
+    followMidiClock (midi, numSamples);
+    const auto source = chooseTempoSource (numSamples);
 
-    // 5. Switched off: the audio passes untouched.
+    // 4. MIDI learn and learned controllers and notes.
+    processMidiLearn (midi);
+
+    processEnabled (buffer, midi);
+
+    // Everything in this block used the position at its start; the internal clock catches
+    // up with this block at the start of the next one.
+    internalClockSamplesBehind = source == tempoFromInternalClock ? numSamples : 0;
+}
+
+void QuorvaneProcessor::followMidiClock (const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    int last = 0;
+
+    for (const auto event : midi)
+    {
+        if (event.numBytes < 1)
+            continue;
+
+        const auto status = event.data[0];
+        if (status != 0xf8 && status != 0xfa && status != 0xfb && status != 0xfc && status != 0xf2)
+            continue;
+
+        // Intervals between ticks are measured to the sample, across blocks.
+        const int position = juce::jlimit (0, numSamples, event.samplePosition);
+        midiClock.advance (position - last);
+        last = position;
+
+        switch (status)
+        {
+            case 0xf8: midiClock.handleClock(); break;
+            case 0xfa: midiClock.handleStart(); break;
+            case 0xfb: midiClock.handleContinue(); break;
+            case 0xfc: midiClock.handleStop(); break;
+            default:
+                if (event.numBytes >= 3)
+                    midiClock.handleSongPosition ((event.data[1] & 0x7f) + 128 * (event.data[2] & 0x7f));
+                break;
+        }
+    }
+
+    midiClock.advance (numSamples - last);
+}
+
+TempoSource QuorvaneProcessor::chooseTempoSource (int numSamples) noexcept
+{
+    auto source = tempoFromInternalClock;
+    std::optional<juce::AudioPlayHead::PositionInfo> hostPosition;
+
+    if (auto* hostPlayHead = getPlayHead())
+        if (auto position = hostPlayHead->getPosition())
+            if (position->getBpm().hasValue())
+                hostPosition = *position;
+
+    if (hostPosition.has_value())
+    {
+        const auto timeSignature = hostPosition->getTimeSignature();
+        transport.setFromHost (*hostPosition->getBpm(),
+                               hostPosition->getPpqPosition().orFallback (transport.ppqPosition),
+                               hostPosition->getIsPlaying(),
+                               timeSignature.hasValue() ? timeSignature->numerator : 0,
+                               timeSignature.hasValue() ? timeSignature->denominator : 0);
+        source = tempoFromHost;
+    }
+    else if (midiClock.locked)
+    {
+        // The follower has already been advanced over the whole block: step back to its start.
+        transport.setFromHost (midiClock.bpm, midiClock.getPositionBefore (numSamples), midiClock.running, 0, 0);
+        source = tempoFromMidiClock;
+    }
+    else
+    {
+        // The internal clock always runs. Move it over the previous block at that block's
+        // tempo, so that it stands at the start of this one, then take the new tempo.
+        transport.advanceInternal (internalClockSamplesBehind);
+        transport.setTempo ((double) clockBpmParam->load());
+    }
+
+    tempoSource.store (source);
+    currentBpm.store (transport.bpm);
+    return source;
+}
+
+void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = juce::jmin (dryBuffer.getNumChannels(), buffer.getNumChannels());
+
+    // 5. Switched off: the audio passes untouched. The engine is silenced once, when the
+    // effect goes off; it does not run while off, so there is nothing to clear again.
     if (enabledParam->load() < 0.5f)
+    {
+        if (! engineResetWhileOff)
+            engine.reset();
+
+        engineResetWhileOff = true;
         return;
+    }
+
+    engineResetWhileOff = false;
 
     // 6. A block longer than prepared (or before any prepare) passes untouched too.
     if (numSamples > dryBuffer.getNumSamples())
@@ -108,7 +232,9 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
     }
 
-    // 8. Capture plugs in here.
+    // 8. Capture: the input after the channel copy, before the engine.
+    if (numChannels > 0)
+        captureBuffer.write (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 
     // 9. Engine settings.
     const bool triggerOn = triggerParam->load() > 0.5f;
@@ -119,10 +245,15 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     settings.triggerEdge = triggerOn == lastTriggerState ? 0 : (triggerOn ? 1 : -1);
     settings.latch = latchParam->load() > 0.5f;
     settings.repeatDiv = repeatDivParam->load() > 0.5f;
+    std::array<int, numPads> padNoteTable;
+    for (size_t pad = 0; pad < padNoteTable.size(); ++pad)
+        padNoteTable[pad] = padNotes[pad].load();
+    settings.padNoteTable = padNoteTable.data();
     lastTriggerState = triggerOn;
-    juce::ignoreUnused (settings);
 
-    // 10. The engine renders the wet signal into the buffer here; until then the wet signal is the input.
+    // 10. The engine turns the first numChannels channels of the buffer into the wet signal.
+    engine.process (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples,
+                    midi, transport, gestureBank, settings);
 
     // 11-13. Mix, gain and limiter.
     applyOutputStage (buffer, numChannels, numSamples);
@@ -170,6 +301,15 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 
 void QuorvaneProcessor::handleAsyncUpdate()
 {
+    applyLearnedParameterValues();
+
+    if (midiMappingsDirty.exchange (false))
+        saveMidiMappings();
+
+    // A bank pressed through MIDI.
+    const int bank = pendingBank.exchange (-1);
+    if (bank >= 0)
+        setActiveBank (juce::jmin (bank, numBanks - 1));
 }
 
 void QuorvaneProcessor::setActiveBank (int bank)
@@ -178,7 +318,8 @@ void QuorvaneProcessor::setActiveBank (int bank)
     if (bank == gestureBank.currentBank.load())
         return;
 
-    // Both voices and a queued pad stop at the next block once the engine is in: engine.requestStop (-1).
+    // Both voices and a queued pad stop at the next block.
+    engine.requestStop (-1);
     gestureBank.selectBank (bank);
 }
 

@@ -5,10 +5,15 @@
 #include <array>
 #include <atomic>
 
+#include "CaptureBuffer.h"
 #include "EngineSettings.h"
 #include "GestureBank.h"
+#include "GestureEngine.h"
+#include "MidiClockFollower.h"
+#include "MidiLearn.h"
 #include "OutputLimiter.h"
 #include "PresetManager.h"
+#include "TransportClock.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
     output stage, and fixes the order in which everything runs in each block. */
@@ -47,29 +52,87 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     //==============================================================================
+    /** Applies what MIDI changed (learned parameter values, a bank) and saves the MIDI mappings
+        after a change. Message thread: asynchronous updates, and a 30 Hz poll of the learn pass. */
     void handleAsyncUpdate() override;
 
     /** Switches the bank shown and played (clamped to 0..3); playing gestures stop. Message thread. */
     void setActiveBank (int bank);
 
     //==============================================================================
+    // MIDI learn: all message thread.
+
+    /** Gives a pad its default note back (none when another pad holds that note) and saves the mappings. */
+    void resetPadNote (int pad);
+
+    /** Saves the mappings soon; the editor calls it after clearing an entry of macroMappings. */
+    void markMidiMappingsDirty();
+
+    /** "midi-mappings.xml" in the presets folder. */
+    juce::File getMidiMappingsFile() const;
+
+    /** Reads the mappings file into macroMappings and padNotes; a missing or damaged file changes nothing. */
+    void loadMidiMappings();
+
+    /** Writes both tables to the mappings file, replacing it. */
+    void saveMidiMappings();
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     GestureBank gestureBank { apvts };
+
+    /** Starts and stops the gestures and renders the wet signal. */
+    GestureEngine engine;
+
+    /** User and factory presets and the favourites (message thread). */
     PresetManager presetManager { apvts,
                                   [this] { gestureBank.reloadFromState(); },
                                   [this] { gestureBank.flushDirtySlot(); } };
 
-    // Written by the audio thread once per block, read by the editor.
-    std::atomic<double> currentBpm { 120.0 };
-    std::atomic<int> tempoSource { tempoFromInternalClock };
+    /** The musical time of the last block (audio thread; tests read it between blocks). */
+    const TransportClock& getTransport() const noexcept { return transport; }
+
+    /** The follower of an incoming MIDI clock (audio thread; tests read it between blocks). */
+    const MidiClockFollower& getMidiClock() const noexcept { return midiClock; }
+
+    // MIDI learn tables. The editor arms and cancels learns (learnTarget), clears mappings and
+    // takes learnConflictNote; the learn pass on the audio thread completes learns, publishes
+    // conflicts and bank presses; the message thread (handleAsyncUpdate) takes midiMappingsDirty
+    // and pendingBank.
+    std::atomic<bool> midiMappingsDirty { false };
+    std::atomic<int> learnTarget { learnNone };
+    std::array<std::atomic<int>, midi_learn::numMappedTargets> macroMappings;  // see the mapping encoding
+    std::array<std::atomic<int>, numPads> padNotes;                            // -1 = no note
+    std::atomic<int> learnConflictNote { -1 };
+    std::atomic<int> pendingBank { -1 };
 
 private:
-    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    TransportClock transport;
 
+public:
+    /** The last 12 seconds of input, written while the effect is on; the waveform display reads it. */
+    CaptureBuffer captureBuffer;
+
+private:
     OutputLimiter limiter;
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float> dryWetSmoothed { 1.0f };
     juce::SmoothedValue<float> outputGainSmoothed { 1.0f };
+
+public:
+    // Written by the audio thread once per block (the source first), read by the editor.
+    std::atomic<double> currentBpm { 120.0 };
+    std::atomic<int> tempoSource { tempoFromInternalClock };
+
+private:
+    void followMidiClock (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    TempoSource chooseTempoSource (int numSamples) noexcept;
+    void processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+
+    MidiClockFollower midiClock;
+    int internalClockSamplesBehind = 0; // length of the last block when it ran on the internal clock
+    bool engineResetWhileOff = false;   // the engine was silenced when the effect was switched off
 
     bool lastTriggerState = false;
 
@@ -85,6 +148,38 @@ private:
     std::atomic<float>* limiterParam = nullptr;
     std::atomic<float>* repeatDivParam = nullptr;
     std::atomic<float>* clockBpmParam = nullptr;
+
+    /** Completes an armed learn, or applies learned controllers and notes; leaves the buffer as it is. */
+    void processMidiLearn (const juce::MidiBuffer& midi) noexcept;
+    void dispatchLearnedMessage (const midi_learn::LearnMessage& message) noexcept;
+    void learnMappedTarget (int target, const midi_learn::LearnMessage& message) noexcept;
+    void learnPadNote (int pad, const midi_learn::LearnMessage& message) noexcept;
+    void completeLearn() noexcept;
+
+    void applyLearnedParameterValues();
+
+    // Set once by the constructor.
+    std::array<juce::AudioProcessorParameter*, midi_learn::numLearnableParameters> learnableParameters {};
+
+    // Written by the learn pass, taken by the message thread: the latest normalised value that a learned
+    // controller or note gave each learnable parameter, -1 when none is waiting. The audio thread cannot
+    // notify the host and the parameter listeners itself without taking their locks.
+    std::array<std::atomic<float>, midi_learn::numLearnableParameters> learnedParameterValues;
+
+    // Learn pass only (audio thread).
+    std::array<bool, numBanks> bankTargetHeld {};
+
+    /** Looks on the message thread for what the learn pass left; posting a message from the audio
+        thread would take the message queue's lock. */
+    struct MidiLearnPoll final : private juce::Timer
+    {
+        explicit MidiLearnPoll (QuorvaneProcessor& p) : owner (p) { startTimerHz (30); }
+        ~MidiLearnPoll() override { stopTimer(); }
+        void timerCallback() override { owner.handleAsyncUpdate(); }
+        QuorvaneProcessor& owner;
+    };
+
+    MidiLearnPoll midiLearnPoll { *this }; // last member: stops before anything it reaches is gone
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneProcessor)
 };
