@@ -30,6 +30,7 @@ QuorvaneProcessor::QuorvaneProcessor()
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
+    restoreCompletion.cancelPendingUpdate();
     cancelPendingUpdate();
 }
 
@@ -144,19 +145,6 @@ void QuorvaneProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int 
 juce::AudioProcessorEditor* QuorvaneProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void QuorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 void QuorvaneProcessor::handleAsyncUpdate()

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 #include "EngineSettings.h"
 #include "GestureBank.h"
@@ -52,6 +53,24 @@ public:
     void setActiveBank (int bank);
 
     //==============================================================================
+    // State history, message thread only.
+
+    /** Records the whole state for undo (at most 16 steps) and forgets the redo steps. */
+    void pushUndoSnapshot();
+    /** Steps back one snapshot; false when there is none. The UI settings stay as they are. */
+    bool undo();
+    /** Steps forward one snapshot; false when there is none. The UI settings stay as they are. */
+    bool redo();
+    /** Swaps the live state with the alternate one (taking the live one as the alternate the first time). */
+    void toggleAB();
+    /** Makes the live state the alternate one. */
+    void storeAB();
+    /** Replaces the live state with a copy of a tree and reloads the gestures from it. */
+    void loadStateTree (const juce::ValueTree& tree);
+
+    static constexpr size_t maxUndoSteps = 16;
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     GestureBank gestureBank { apvts };
 
@@ -59,7 +78,28 @@ public:
     std::atomic<double> currentBpm { 120.0 };
     std::atomic<int> tempoSource { tempoFromInternalClock };
 
+    // Whole-state snapshots, newest last; message thread only.
+    std::vector<juce::ValueTree> undoStack, redoStack;
+    juce::ValueTree abAlternate;
+    bool abShowingB = false;
+
 private:
+    /** A restore that arrived on another thread finishes on the message thread through
+        this member: being owned by the processor, it can never run after the processor
+        is gone (its destructor cancels a pending call). */
+    struct RestoreCompletion final : public juce::AsyncUpdater
+    {
+        explicit RestoreCompletion (QuorvaneProcessor& p) : owner (p) {}
+        ~RestoreCompletion() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.finishStateRestore(); }
+        QuorvaneProcessor& owner;
+    };
+
+    void finishStateRestore();
+    void replaceWholeState (const juce::ValueTree& newState);
+    void sanitiseParameterValues (juce::ValueTree& restored) const;
+    void readLegacyMidiMappings (const juce::ValueTree& restored);
+
     void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
 
     OutputLimiter limiter;
@@ -81,6 +121,11 @@ private:
     std::atomic<float>* limiterParam = nullptr;
     std::atomic<float>* repeatDivParam = nullptr;
     std::atomic<float>* clockBpmParam = nullptr;
+
+    // The bank a restore chose, until its message-thread half has run (-1: none).
+    // Written by the restoring thread, taken on the message thread.
+    std::atomic<int> pendingRestoreBank { -1 };
+    RestoreCompletion restoreCompletion { *this };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneProcessor)
 };
