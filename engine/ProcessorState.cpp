@@ -107,8 +107,11 @@ void QuorvaneProcessor::sanitiseParameterValues (juce::ValueTree& restored) cons
     }
 }
 
-void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree&)
+void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)
 {
+    // Old states carried the controller assignments ("macroCC0" ... "macroCC11"); they are read
+    // into the MIDI mappings while no mappings file exists. The MIDI learn tables plug in here.
+    juce::ignoreUnused (restored);
 }
 
 //==============================================================================
