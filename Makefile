@@ -13,7 +13,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all setup configure build run test bench clean
+.PHONY: all setup configure build run test bench images clean
 
 all: build
 
@@ -34,6 +34,12 @@ test: build
 
 bench: build
 	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true
+
+# Redraws the embedded images in resources/images (not part of the normal build).
+images: setup
+	@cmake -S tools/image-generator -B $(BUILD_DIR)/image-generator -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(BUILD_DIR)/image-generator --parallel $(JOBS)
+	@"$(BUILD_DIR)/image-generator/quorvane_image_generator_artefacts/Release/quorvane_image_generator" resources/images
 
 clean:
 	@rm -rf $(BUILD_DIR)

@@ -1,6 +1,9 @@
 #include "QuorvaneProcessor.h"
 #include "ParameterLayout.h"
 
+#include <limits>
+#include <optional>
+
 namespace
 {
     int truncatedChoice (const std::atomic<float>* value, int maxIndex) noexcept
@@ -54,6 +57,12 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     const int numChannels = juce::jmax (1, getTotalNumOutputChannels());
     maximumBlockSize = juce::jmax (0, maximumBlockSize);
 
+    transport.setSampleRate (sampleRate);
+    midiClock.prepare (sampleRate);
+
+    // Twelve seconds of input per output channel.
+    captureBuffer.prepare (numChannels, (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), sampleRate * 12.0));
+
     if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != maximumBlockSize)
         dryBuffer.setSize (numChannels, maximumBlockSize);
 
@@ -64,21 +73,107 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     limiter.prepare (sampleRate);
 }
 
-void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/)
+void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
     juce::ScopedNoDenormals noDenormals;
 
     const int numSamples = buffer.getNumSamples();
-    const int numChannels = juce::jmin (dryBuffer.getNumChannels(), buffer.getNumChannels());
 
     // 1. A mono input feeding a stereo output: put the input on every output channel.
     if (numSamples > 0 && ! buffer.hasBeenCleared())
         for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels() && ch < buffer.getNumChannels(); ++ch)
             buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
 
-    // 2-4. MIDI clock, tempo source and MIDI learn plug in here.
-    tempoSource.store (tempoFromInternalClock);
-    currentBpm.store ((double) clockBpmParam->load());
+    // 2-3. MIDI clock, then the tempo and the beat position at the start of this block.
+    followMidiClock (midi, numSamples);
+    const auto source = chooseTempoSource (numSamples);
+
+    // 4. MIDI learn plugs in here.
+
+    processEnabled (buffer, midi);
+
+    // Everything in this block used the position at its start; the internal clock catches
+    // up with this block at the start of the next one.
+    internalClockSamplesBehind = source == tempoFromInternalClock ? numSamples : 0;
+}
+
+void QuorvaneProcessor::followMidiClock (const juce::MidiBuffer& midi, int numSamples) noexcept
+{
+    int last = 0;
+
+    for (const auto event : midi)
+    {
+        if (event.numBytes < 1)
+            continue;
+
+        const auto status = event.data[0];
+        if (status != 0xf8 && status != 0xfa && status != 0xfb && status != 0xfc && status != 0xf2)
+            continue;
+
+        // Intervals between ticks are measured to the sample, across blocks.
+        const int position = juce::jlimit (0, numSamples, event.samplePosition);
+        midiClock.advance (position - last);
+        last = position;
+
+        switch (status)
+        {
+            case 0xf8: midiClock.handleClock(); break;
+            case 0xfa: midiClock.handleStart(); break;
+            case 0xfb: midiClock.handleContinue(); break;
+            case 0xfc: midiClock.handleStop(); break;
+            default:
+                if (event.numBytes >= 3)
+                    midiClock.handleSongPosition ((event.data[1] & 0x7f) + 128 * (event.data[2] & 0x7f));
+                break;
+        }
+    }
+
+    midiClock.advance (numSamples - last);
+}
+
+TempoSource QuorvaneProcessor::chooseTempoSource (int numSamples) noexcept
+{
+    auto source = tempoFromInternalClock;
+    std::optional<juce::AudioPlayHead::PositionInfo> hostPosition;
+
+    if (auto* hostPlayHead = getPlayHead())
+        if (auto position = hostPlayHead->getPosition())
+            if (position->getBpm().hasValue())
+                hostPosition = *position;
+
+    if (hostPosition.has_value())
+    {
+        const auto timeSignature = hostPosition->getTimeSignature();
+        transport.setFromHost (*hostPosition->getBpm(),
+                               hostPosition->getPpqPosition().orFallback (transport.ppqPosition),
+                               hostPosition->getIsPlaying(),
+                               timeSignature.hasValue() ? timeSignature->numerator : 0,
+                               timeSignature.hasValue() ? timeSignature->denominator : 0);
+        source = tempoFromHost;
+    }
+    else if (midiClock.locked)
+    {
+        // The follower has already been advanced over the whole block: step back to its start.
+        transport.setFromHost (midiClock.bpm, midiClock.getPositionBefore (numSamples), midiClock.running, 0, 0);
+        source = tempoFromMidiClock;
+    }
+    else
+    {
+        // The internal clock always runs. Move it over the previous block at that block's
+        // tempo, so that it stands at the start of this one, then take the new tempo.
+        transport.advanceInternal (internalClockSamplesBehind);
+        transport.setTempo ((double) clockBpmParam->load());
+    }
+
+    tempoSource.store (source);
+    currentBpm.store (transport.bpm);
+    return source;
+}
+
+void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/) noexcept
+{
+    const int numSamples = buffer.getNumSamples();
+    const int numChannels = juce::jmin (dryBuffer.getNumChannels(), buffer.getNumChannels());
 
     // 5. Switched off: the audio passes untouched.
     if (enabledParam->load() < 0.5f)
@@ -100,7 +195,9 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
         }
     }
 
-    // 8. Capture plugs in here.
+    // 8. Capture: the input after the channel copy, before the engine.
+    if (numChannels > 0)
+        captureBuffer.write (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 
     // 9. Engine settings.
     const bool triggerOn = triggerParam->load() > 0.5f;

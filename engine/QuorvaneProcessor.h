@@ -6,9 +6,12 @@
 #include <atomic>
 #include <vector>
 
+#include "CaptureBuffer.h"
 #include "EngineSettings.h"
 #include "GestureBank.h"
+#include "MidiClockFollower.h"
 #include "OutputLimiter.h"
+#include "TransportClock.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
     output stage, and fixes the order in which everything runs in each block. */
@@ -74,14 +77,11 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     GestureBank gestureBank { apvts };
 
-    // Written by the audio thread once per block, read by the editor.
-    std::atomic<double> currentBpm { 120.0 };
-    std::atomic<int> tempoSource { tempoFromInternalClock };
+    /** The musical time of the last block (audio thread; tests read it between blocks). */
+    const TransportClock& getTransport() const noexcept { return transport; }
 
-    // Whole-state snapshots, newest last; message thread only.
-    std::vector<juce::ValueTree> undoStack, redoStack;
-    juce::ValueTree abAlternate;
-    bool abShowingB = false;
+    /** The follower of an incoming MIDI clock (audio thread; tests read it between blocks). */
+    const MidiClockFollower& getMidiClock() const noexcept { return midiClock; }
 
 private:
     /** A restore that arrived on another thread finishes on the message thread through
@@ -100,15 +100,41 @@ private:
     void sanitiseParameterValues (juce::ValueTree& restored) const;
     void readLegacyMidiMappings (const juce::ValueTree& restored);
 
-    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+    TransportClock transport;
 
+public:
+    /** The last 12 seconds of input, written while the effect is on; the waveform display reads it. */
+    CaptureBuffer captureBuffer;
+
+private:
     OutputLimiter limiter;
     juce::AudioBuffer<float> dryBuffer;
     juce::SmoothedValue<float> dryWetSmoothed { 1.0f };
     juce::SmoothedValue<float> outputGainSmoothed { 1.0f };
 
+public:
+    // Written by the audio thread once per block (the source first), read by the editor.
+    std::atomic<double> currentBpm { 120.0 };
+    std::atomic<int> tempoSource { tempoFromInternalClock };
+
+private:
+    void followMidiClock (const juce::MidiBuffer& midi, int numSamples) noexcept;
+    TempoSource chooseTempoSource (int numSamples) noexcept;
+    void processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
+    void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+
+    MidiClockFollower midiClock;
+    int internalClockSamplesBehind = 0; // length of the last block when it ran on the internal clock
+
     bool lastTriggerState = false;
 
+public:
+    // Whole-state snapshots, newest last; message thread only.
+    std::vector<juce::ValueTree> undoStack, redoStack;
+    juce::ValueTree abAlternate;
+    bool abShowingB = false;
+
+private:
     // Raw parameter values read by the audio thread (plain units).
     std::atomic<float>* enabledParam = nullptr;
     std::atomic<float>* dryWetParam = nullptr;

@@ -43,7 +43,7 @@ INSTANTIATE_TEST_SUITE_P (Frequencies, FlangerComb, ::testing::Values (
     NotchCase { 960.0, -0.1, 0.1 },
     NotchCase { 1920.0, -0.1, 0.1 },
     NotchCase { 720.0, -3.3, -2.7 }),  // a quarter turn between: cos(pi / 4), -3 dB
-    [] (const auto& info) { return std::to_string ((int) info.param.frequency) + "Hz"; });
+    [] (const auto& testInfo) { return std::to_string ((int) testInfo.param.frequency) + "Hz"; });
 
 TEST (Flanger, FullWetWithoutFeedbackIsThePlainDelayUpToTheLargestDepth)
 {

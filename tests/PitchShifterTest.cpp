@@ -58,7 +58,7 @@ INSTANTIATE_TEST_SUITE_P (Semitones, PitchShifterShift, ::testing::Values (
     ShiftCase { -12.0, 500.0 },
     ShiftCase { 12.0, 2000.0 },
     ShiftCase { 7.0, 1498.307 }),
-    [] (const auto& info) { return (info.param.semitones < 0 ? "minus" : "plus") + std::to_string ((int) std::abs (info.param.semitones)); });
+    [] (const auto& testInfo) { return (testInfo.param.semitones < 0 ? "minus" : "plus") + std::to_string ((int) std::abs (testInfo.param.semitones)); });
 
 TEST (PitchShifter, UnityRatioDelaysByHalfAWindow)
 {

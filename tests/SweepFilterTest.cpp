@@ -55,9 +55,9 @@ INSTANTIATE_TEST_SUITE_P (Shapes, SweepFilterResponse, ::testing::Values (
     ResponseCase { "band-pass two octaves down",    2, 0.0f, 0.25, -80.0, -11.0 },
     ResponseCase { "band-pass resonant at cutoff",  2, 1.0f, 1.0,  19.0, 21.0 },
     ResponseCase { "band-pass resonant far off",    2, 1.0f, 4.0,  -80.0, -10.0 }),
-    [] (const auto& info)
+    [] (const auto& testInfo)
     {
-        auto name = std::string (info.param.name);
+        auto name = std::string (testInfo.param.name);
         for (auto& ch : name)
             if (! std::isalnum ((unsigned char) ch))
                 ch = '_';

@@ -1,0 +1,82 @@
+#include "TempoDelay.h"
+
+#include <algorithm>
+#include <cmath>
+
+void TempoDelay::prepare (double newSampleRate, int numChannels)
+{
+    sampleRate = newSampleRate;
+    channels = juce::jlimit (1, 2, numChannels);
+    lineSamples = juce::jmax (2, (int) (4.0 * sampleRate));
+
+    for (auto& line : lines)
+        line.assign ((size_t) lineSamples, 0.0f);
+
+    delaySamples = juce::jlimit (1, lineSamples - 1, delaySamples);
+    writeIndex = 0;
+    samplesWritten = 0;
+    dampState[0] = dampState[1] = 0.0f;
+}
+
+void TempoDelay::reset() noexcept
+{
+    const auto written = (std::ptrdiff_t) std::min ((int64_t) lineSamples, samplesWritten);
+
+    for (auto& line : lines)
+        std::fill (line.begin(), line.begin() + std::min (written, (std::ptrdiff_t) line.size()), 0.0f);
+
+    writeIndex = 0;
+    samplesWritten = 0;
+    dampState[0] = dampState[1] = 0.0f;
+}
+
+void TempoDelay::setDelaySamples (int samples) noexcept
+{
+    // A whole note at a slow tempo can be longer than the line.
+    delaySamples = juce::jlimit (1, juce::jmax (1, lineSamples - 1), samples);
+}
+
+void TempoDelay::setFilterFrequency (float hz) noexcept
+{
+    dampCoefficient = 1.0f - std::exp ((float) (hz * -6.2831853 / sampleRate));
+}
+
+void TempoDelay::process (const float* const* source, float* const* destination, int numChannels,
+                          int startSample, int numSamples) noexcept
+{
+    const int numToProcess = juce::jmin (channels, numChannels);
+
+    if (lineSamples <= 1 || numToProcess <= 0 || numSamples <= 0)
+        return;
+
+    const bool stereo = numToProcess == 2;
+    const bool cross = stereo && pingPong;
+    float* const left = lines[0].data();
+    float* const right = lines[1].data();
+
+    for (int n = startSample; n < startSample + numSamples; ++n)
+    {
+        const int readIndex = (writeIndex - delaySamples + lineSamples) % lineSamples;
+        const float echoLeft = left[readIndex];
+        const float echoRight = stereo ? right[readIndex] : echoLeft;
+
+        destination[0][n] += echoLeft * wetLevel;
+        if (stereo)
+            destination[1][n] += echoRight * wetLevel;
+
+        const float inLeft = cross ? echoRight : echoLeft;
+        const float inRight = cross ? echoLeft : echoRight;
+
+        dampState[0] += (inLeft - dampState[0]) * dampCoefficient;
+        dampState[1] += (inRight - dampState[1]) * dampCoefficient;
+
+        left[writeIndex] = dampState[0] * feedback + source[0][n];
+        if (stereo)
+            right[writeIndex] = dampState[1] * feedback + source[1][n];
+
+        if (++writeIndex == lineSamples)
+            writeIndex = 0;
+    }
+
+    samplesWritten = std::min ((int64_t) lineSamples, samplesWritten + numSamples);
+}

@@ -1,0 +1,224 @@
+#include "TestHelpers.h"
+
+using namespace testing_support;
+
+namespace
+{
+    /** Runs blocks of silence with MIDI clock ticks every `tickInterval` samples of the
+        running sample count (the first at absolute sample `firstTick`); returns the
+        absolute sample count afterwards. */
+    std::int64_t runWithClock (PreparedProcessor& p, std::int64_t startSample, int numBlocks,
+                               int tickInterval, std::int64_t firstTick)
+    {
+        juce::AudioBuffer<float> buffer (2, p.blockSize);
+        for (int b = 0; b < numBlocks; ++b)
+        {
+            juce::MidiBuffer midi;
+            const auto blockStart = startSample + (std::int64_t) b * p.blockSize;
+            for (int i = 0; i < p.blockSize; ++i)
+            {
+                const auto t = blockStart + i;
+                if (tickInterval > 0 && t >= firstTick && (t - firstTick) % tickInterval == 0)
+                    midi.addEvent (juce::MidiMessage::midiClock(), i);
+            }
+            buffer.clear();
+            p.process (buffer, midi);
+        }
+        return startSample + (std::int64_t) numBlocks * p.blockSize;
+    }
+
+    void runBlock (PreparedProcessor& p, juce::MidiBuffer midi = {})
+    {
+        juce::AudioBuffer<float> buffer (2, p.blockSize);
+        buffer.clear();
+        p.process (buffer, midi);
+    }
+}
+
+TEST (TempoSource, HostTempoWinsAndItsPositionIsTheBlockStart)
+{
+    PreparedProcessor p (48000.0, 512);
+    TestPlayHead playHead;
+    playHead.bpm = 97.0;
+    playHead.ppq = 13.5;
+    playHead.playing = true;
+    playHead.timeSignature = juce::AudioPlayHead::TimeSignature { 7, 8 };
+    p->setPlayHead (&playHead);
+
+    // A locked MIDI clock does not override the host.
+    runWithClock (p, 0, 10, 1000, 0);
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromHost);
+    EXPECT_DOUBLE_EQ (p->currentBpm.load(), 97.0);
+    EXPECT_TRUE (p->getMidiClock().locked);
+    const auto& transport = p->getTransport();
+    EXPECT_DOUBLE_EQ (transport.ppqPosition, 13.5);
+    EXPECT_TRUE (transport.isPlaying);
+    EXPECT_DOUBLE_EQ (transport.beatsPerBar(), 3.5);
+
+    // Without a position or a time signature the transport keeps its own.
+    playHead.ppq.reset();
+    playHead.timeSignature.reset();
+    playHead.bpm = 140.0;
+    playHead.playing = false;
+    runBlock (p);
+    EXPECT_DOUBLE_EQ (transport.ppqPosition, 13.5);
+    EXPECT_DOUBLE_EQ (transport.beatsPerBar(), 3.5);
+    EXPECT_FALSE (transport.isPlaying);
+    EXPECT_DOUBLE_EQ (p->currentBpm.load(), 140.0);
+
+    // A tempo of 0 keeps the last tempo, but the host is still the source.
+    playHead.bpm = 0.0;
+    runBlock (p);
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromHost);
+    EXPECT_DOUBLE_EQ (p->currentBpm.load(), 140.0);
+    p->setPlayHead (nullptr);
+}
+
+TEST (TempoSource, FallsBackWhenTheHostGivesNoTempo)
+{
+    PreparedProcessor p (48000.0, 512);
+    p.set ("clock.bpm", 133.0f);
+    TestPlayHead playHead;
+    p->setPlayHead (&playHead);
+
+    struct Case { bool hasPosition; std::optional<double> bpm; int source; };
+    const Case cases[] = {
+        { true, 100.0, tempoFromHost },
+        { true, std::nullopt, tempoFromInternalClock },   // a position without a tempo
+        { false, 100.0, tempoFromInternalClock },         // no position at all
+    };
+    for (const auto& c : cases)
+    {
+        playHead.hasPosition = c.hasPosition;
+        playHead.bpm = c.bpm;
+        runBlock (p);
+        EXPECT_EQ (p->tempoSource.load(), c.source);
+        EXPECT_DOUBLE_EQ (p->currentBpm.load(), c.source == tempoFromHost ? 100.0 : 133.0);
+    }
+
+    p->setPlayHead (nullptr);
+    runBlock (p);
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromInternalClock);
+    EXPECT_TRUE (p->getTransport().isPlaying); // the internal clock always runs
+}
+
+TEST (TempoSource, MidiClockLocksAndTimesOut)
+{
+    PreparedProcessor p (48000.0, 512);
+    p.set ("clock.bpm", 90.0f);
+
+    // 125 BPM at 48 kHz: a tick every 960 samples. The first tick is at sample 0, the
+    // second (which locks) at sample 960, in block 1.
+    auto now = runWithClock (p, 0, 1, 960, 0);
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromInternalClock);
+    EXPECT_DOUBLE_EQ (p->currentBpm.load(), 90.0);
+
+    now = runWithClock (p, now, 1, 960, 0);
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
+    EXPECT_NEAR (p->currentBpm.load(), 125.0, 1e-9);
+
+    now = runWithClock (p, now, 40, 960, 0);
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
+    EXPECT_NEAR (p->currentBpm.load(), 125.0, 1e-9);
+
+    // The lock survives the effect being switched off: the clock pass always runs.
+    p.set ("global.enabled", 0.0f);
+    now = runWithClock (p, now, 4, 960, 0);
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
+    p.set ("global.enabled", 1.0f);
+
+    // The clock stops: still locked for one second, then back to the internal clock.
+    now = runWithClock (p, now, 90, 0, 0);      // 46080 samples without a tick
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
+    now = runWithClock (p, now, 5, 0, 0);
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromInternalClock);
+    EXPECT_DOUBLE_EQ (p->currentBpm.load(), 90.0);
+}
+
+//==============================================================================
+// The engine measures grid distances from the first sample of the block, so the transport
+// must stand at the block's start whatever the source.
+
+TEST (TempoSource, InternalClockStandsAtTheBlockStart)
+{
+    PreparedProcessor p (48000.0, 480);
+    p.set ("clock.bpm", 120.0f);
+    const auto& transport = p->getTransport();
+    const double start = transport.ppqPosition;
+    ASSERT_EQ (start, 0.0);
+
+    runBlock (p);
+    EXPECT_DOUBLE_EQ (transport.ppqPosition, start); // the first block starts where the clock stood
+    for (int b = 1; b < 50; ++b)
+    {
+        runBlock (p);
+        ASSERT_NEAR (transport.ppqPosition, start + b * 0.02, 1e-9) << "block " << b;
+    }
+
+    // A tempo change applies from the block that sees it; earlier blocks keep their own tempo.
+    p.set ("clock.bpm", 60.0f);
+    runBlock (p);
+    EXPECT_NEAR (transport.ppqPosition, start + 1.0, 1e-9);
+    runBlock (p);
+    EXPECT_NEAR (transport.ppqPosition, start + 1.01, 1e-9);
+    EXPECT_EQ (transport.samplesToNextGrid (0.25), 11520); // 0.24 beats to beat 1.25 at 60 BPM
+}
+
+TEST (TempoSource, MidiClockPositionIsTheBlockStart)
+{
+    constexpr int block = 500;
+    PreparedProcessor p (48000.0, block);
+    const auto& transport = p->getTransport();
+
+    // Start at absolute sample 1200 (block 2, offset 200), ticks every 1000 samples from then on:
+    // 120 BPM, and the first tick after the start is beat 0.
+    std::int64_t now = 0;
+    juce::AudioBuffer<float> buffer (2, block);
+    for (int b = 0; b < 40; ++b)
+    {
+        juce::MidiBuffer midi;
+        for (int i = 0; i < block; ++i)
+        {
+            const auto t = now + i;
+            if (t == 1200)
+                midi.addEvent (juce::MidiMessage::midiStart(), i);
+            if (t >= 1200 && (t - 1200) % 1000 == 0)
+                midi.addEvent (juce::MidiMessage::midiClock(), i);
+        }
+        buffer.clear();
+        p.process (buffer, midi);
+
+        if (p->getMidiClock().locked)
+        {
+            ASSERT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
+            ASSERT_NEAR (transport.ppqPosition, (double) (now - 1200) / 24000.0, 1e-9) << "block " << b;
+            ASSERT_TRUE (transport.isPlaying);
+        }
+        now += block;
+    }
+    EXPECT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
+}
+
+TEST (TempoSource, AStartInsideABlockPutsBeatZeroAtItsOffset)
+{
+    constexpr int block = 512;
+    PreparedProcessor p (48000.0, block);
+    auto now = runWithClock (p, 0, 20, 1000, 0); // locked at 120 BPM
+    ASSERT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
+
+    // Stop, then a start at offset 300 of the next block: a grid of any size lines up with it.
+    juce::MidiBuffer stop;
+    stop.addEvent (juce::MidiMessage::midiStop(), 0);
+    runBlock (p, stop);
+    EXPECT_FALSE (p->getTransport().isPlaying);
+
+    juce::MidiBuffer start;
+    start.addEvent (juce::MidiMessage::midiStart(), 300);
+    runBlock (p, start);
+    const auto& transport = p->getTransport();
+    EXPECT_TRUE (transport.isPlaying);
+    EXPECT_NEAR (transport.ppqPosition, -300.0 / 24000.0, 1e-12);
+    EXPECT_EQ (transport.samplesToNextGrid (1.0), 300);
+    EXPECT_EQ (transport.samplesToNextGrid (4.0), 300);
+    juce::ignoreUnused (now);
+}
