@@ -109,9 +109,25 @@ void QuorvaneProcessor::sanitiseParameterValues (juce::ValueTree& restored) cons
 
 void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)
 {
-    // Old states carried the controller assignments ("macroCC0" ... "macroCC11"); they are read
-    // into the MIDI mappings while no mappings file exists. The MIDI learn tables plug in here.
-    juce::ignoreUnused (restored);
+    // Old states carried the controller assignments; the mappings file has replaced them,
+    // so they count only while there is no file yet.
+    if (getMidiMappingsFile().existsAsFile())
+        return;
+
+    bool anyMapped = false;
+    for (int target = 0; target < (int) macroMappings.size(); ++target)
+    {
+        const int mapping = stateValues::readIndex (restored.getProperty (stateProperties::legacyMacroCC (target)), -1,
+                                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        macroMappings[(size_t) target].store (mapping);
+        anyMapped = anyMapped || mapping != -1;
+    }
+
+    if (anyMapped)
+    {
+        midiMappingsDirty.store (true);
+        triggerAsyncUpdate();
+    }
 }
 
 //==============================================================================

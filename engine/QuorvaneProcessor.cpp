@@ -29,12 +29,30 @@ QuorvaneProcessor::QuorvaneProcessor()
     limiterParam = apvts.getRawParameterValue ("global.limiter");
     repeatDivParam = apvts.getRawParameterValue ("macro.repeatDiv");
     clockBpmParam = apvts.getRawParameterValue ("clock.bpm");
+
+    for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
+        learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
+
+    for (auto& value : learnedParameterValues)
+        value.store (-1.0f);
+
+    for (auto& mapping : macroMappings)
+        mapping.store (midi_learn::noMapping);
+
+    for (int pad = 0; pad < numPads; ++pad)
+        padNotes[(size_t) pad].store (midi_learn::defaultPadNote (pad));
+
+    loadMidiMappings();
 }
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
     restoreCompletion.cancelPendingUpdate();
     cancelPendingUpdate();
+
+    // A learned mapping whose save is still waiting would otherwise be lost.
+    if (midiMappingsDirty.exchange (false))
+        saveMidiMappings();
 }
 
 //==============================================================================
@@ -88,7 +106,8 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
     followMidiClock (midi, numSamples);
     const auto source = chooseTempoSource (numSamples);
 
-    // 4. MIDI learn plugs in here.
+    // 4. MIDI learn and learned controllers and notes.
+    processMidiLearn (midi);
 
     processEnabled (buffer, midi);
 
@@ -208,6 +227,10 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
     settings.triggerEdge = triggerOn == lastTriggerState ? 0 : (triggerOn ? 1 : -1);
     settings.latch = latchParam->load() > 0.5f;
     settings.repeatDiv = repeatDivParam->load() > 0.5f;
+    std::array<int, numPads> padNoteTable;
+    for (size_t pad = 0; pad < padNoteTable.size(); ++pad)
+        padNoteTable[pad] = padNotes[pad].load();
+    settings.padNoteTable = padNoteTable.data();
     lastTriggerState = triggerOn;
     juce::ignoreUnused (settings);
 
@@ -246,6 +269,15 @@ juce::AudioProcessorEditor* QuorvaneProcessor::createEditor()
 
 void QuorvaneProcessor::handleAsyncUpdate()
 {
+    applyLearnedParameterValues();
+
+    if (midiMappingsDirty.exchange (false))
+        saveMidiMappings();
+
+    // A bank pressed through MIDI.
+    const int bank = pendingBank.exchange (-1);
+    if (bank >= 0)
+        setActiveBank (juce::jmin (bank, numBanks - 1));
 }
 
 void QuorvaneProcessor::setActiveBank (int bank)

@@ -10,6 +10,7 @@
 #include "EngineSettings.h"
 #include "GestureBank.h"
 #include "MidiClockFollower.h"
+#include "MidiLearn.h"
 #include "OutputLimiter.h"
 #include "TransportClock.h"
 
@@ -50,10 +51,30 @@ public:
     bool isBusesLayoutSupported (const BusesLayout&) const override;
 
     //==============================================================================
+    /** Applies what MIDI changed (learned parameter values, a bank) and saves the MIDI mappings
+        after a change. Message thread: asynchronous updates, and a 30 Hz poll of the learn pass. */
     void handleAsyncUpdate() override;
 
     /** Switches the bank shown and played (clamped to 0..3); playing gestures stop. Message thread. */
     void setActiveBank (int bank);
+
+    //==============================================================================
+    // MIDI learn: all message thread.
+
+    /** Gives a pad its default note back (none when another pad holds that note) and saves the mappings. */
+    void resetPadNote (int pad);
+
+    /** Saves the mappings soon; the editor calls it after clearing an entry of macroMappings. */
+    void markMidiMappingsDirty();
+
+    /** "midi-mappings.xml" in the presets folder. */
+    juce::File getMidiMappingsFile() const;
+
+    /** Reads the mappings file into macroMappings and padNotes; a missing or damaged file changes nothing. */
+    void loadMidiMappings();
+
+    /** Writes both tables to the mappings file, replacing it. */
+    void saveMidiMappings();
 
     //==============================================================================
     // State history, message thread only.
@@ -82,6 +103,17 @@ public:
 
     /** The follower of an incoming MIDI clock (audio thread; tests read it between blocks). */
     const MidiClockFollower& getMidiClock() const noexcept { return midiClock; }
+
+    // MIDI learn tables. The editor arms and cancels learns (learnTarget), clears mappings and
+    // takes learnConflictNote; the learn pass on the audio thread completes learns, publishes
+    // conflicts and bank presses; the message thread (handleAsyncUpdate) takes midiMappingsDirty
+    // and pendingBank.
+    std::atomic<bool> midiMappingsDirty { false };
+    std::atomic<int> learnTarget { learnNone };
+    std::array<std::atomic<int>, midi_learn::numMappedTargets> macroMappings;  // see the mapping encoding
+    std::array<std::atomic<int>, numPads> padNotes;                            // -1 = no note
+    std::atomic<int> learnConflictNote { -1 };
+    std::atomic<int> pendingBank { -1 };
 
 private:
     /** A restore that arrived on another thread finishes on the message thread through
@@ -152,6 +184,38 @@ private:
     // Written by the restoring thread, taken on the message thread.
     std::atomic<int> pendingRestoreBank { -1 };
     RestoreCompletion restoreCompletion { *this };
+
+    /** Completes an armed learn, or applies learned controllers and notes; leaves the buffer as it is. */
+    void processMidiLearn (const juce::MidiBuffer& midi) noexcept;
+    void dispatchLearnedMessage (const midi_learn::LearnMessage& message) noexcept;
+    void learnMappedTarget (int target, const midi_learn::LearnMessage& message) noexcept;
+    void learnPadNote (int pad, const midi_learn::LearnMessage& message) noexcept;
+    void completeLearn() noexcept;
+
+    void applyLearnedParameterValues();
+
+    // Set once by the constructor.
+    std::array<juce::AudioProcessorParameter*, midi_learn::numLearnableParameters> learnableParameters {};
+
+    // Written by the learn pass, taken by the message thread: the latest normalised value that a learned
+    // controller or note gave each learnable parameter, -1 when none is waiting. The audio thread cannot
+    // notify the host and the parameter listeners itself without taking their locks.
+    std::array<std::atomic<float>, midi_learn::numLearnableParameters> learnedParameterValues;
+
+    // Learn pass only (audio thread).
+    std::array<bool, numBanks> bankTargetHeld {};
+
+    /** Looks on the message thread for what the learn pass left; posting a message from the audio
+        thread would take the message queue's lock. */
+    struct MidiLearnPoll final : private juce::Timer
+    {
+        explicit MidiLearnPoll (QuorvaneProcessor& p) : owner (p) { startTimerHz (30); }
+        ~MidiLearnPoll() override { stopTimer(); }
+        void timerCallback() override { owner.handleAsyncUpdate(); }
+        QuorvaneProcessor& owner;
+    };
+
+    MidiLearnPoll midiLearnPoll { *this }; // last member: stops before anything it reaches is gone
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneProcessor)
 };

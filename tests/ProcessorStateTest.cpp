@@ -1,5 +1,6 @@
 #include "TestHelpers.h"
 #include "StateProperties.h"
+#include "ScopedConfigFolder.h"
 
 #include <thread>
 
@@ -135,6 +136,43 @@ TEST (PluginState, LegacyActiveBankAndPadKeysAreMigrated)
     });
     restoreState (p, both);
     EXPECT_EQ (p.gestureBank.currentBank.load(), 3);
+}
+
+TEST (PluginState, LegacyControllerAssignmentsCountOnlyWithoutAMappingsFile)
+{
+    ScopedConfigFolder config;
+    QuorvaneProcessor source;
+    const auto legacy = editedState (source, [] (juce::ValueTree& t)
+    {
+        t.setProperty ("macroCC2", 5, nullptr);
+        t.setProperty ("macroCC9", 130, nullptr);
+        t.setProperty ("macroCC4", "nan", nullptr);
+    });
+
+    {
+        QuorvaneProcessor p;
+        ASSERT_FALSE (config.midiMappingsFile().existsAsFile());
+        restoreState (p, legacy);
+        EXPECT_EQ (p.macroMappings[2].load(), 5);
+        EXPECT_EQ (p.macroMappings[9].load(), 130);
+        EXPECT_EQ (p.macroMappings[4].load(), -1);
+        EXPECT_EQ (p.macroMappings[0].load(), -1);
+        EXPECT_EQ ((int) p.apvts.state.getProperty ("macroCC2"), 5);   // stays in the tree
+
+        pumpMessages (100);
+        ASSERT_TRUE (config.midiMappingsFile().existsAsFile());
+        auto file = juce::parseXML (config.midiMappingsFile());
+        ASSERT_NE (file, nullptr);
+        EXPECT_EQ (file->getChildElement (2)->getIntAttribute ("mapping"), 5);
+    }
+
+    // With the file in place, the file's mappings stay.
+    QuorvaneProcessor p;
+    EXPECT_EQ (p.macroMappings[2].load(), 5);
+    const auto other = editedState (source, [] (juce::ValueTree& t) { t.setProperty ("macroCC2", 7, nullptr); });
+    restoreState (p, other);
+    EXPECT_EQ (p.macroMappings[2].load(), 5);
+    EXPECT_EQ (p.macroMappings[9].load(), 130);
 }
 
 TEST (PluginState, HostileBlobsChangeNothing)

@@ -12,30 +12,12 @@
 #include <vector>
 
 #include "QuorvaneProcessor.h"
+#include "MessageLoop.h"
 #include "RealtimeGuard.h"
-
-namespace juce
-{
-    // JUCE's own message-loop step (Linux): dispatches one pending message, or returns
-    // false at once when there is none and `returnIfNoPendingMessages` is set.
-    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
-}
+#include "ScopedConfigFolder.h"
 
 namespace testing_support
 {
-    /** Runs the message loop of the test's main thread for a while: timers, async
-        updates and callAsync messages are delivered. */
-    inline void pumpMessages (int milliseconds)
-    {
-        const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
-        do
-        {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
-            juce::Thread::sleep (1);
-        }
-        while (juce::Time::getMillisecondCounterHiRes() < end);
-    }
-
     constexpr double twoPi = 6.283185307179586;
 
     /** Sets a parameter by its plain value, as a host or the editor would. */
@@ -209,13 +191,6 @@ namespace testing_support
     }
 
     inline double toDecibels (double gain) { return 20.0 * std::log10 (std::max (gain, 1.0e-12)); }
-
-    /** Points the per-user folders at a private temporary folder for the whole test run. */
-    inline juce::File testConfigFolder()
-    {
-        auto* xdg = std::getenv ("XDG_CONFIG_HOME");
-        return xdg != nullptr ? juce::File (xdg) : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-test-config");
-    }
 
     /** Runs one block and fails the test when the block allocated, freed, locked or opened a file. */
     inline void processRealtimeChecked (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer,

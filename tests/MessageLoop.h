@@ -1,0 +1,28 @@
+#pragma once
+
+// Runs the message loop from a test, for the unit tests and the VST3 host tests alike.
+
+#include <juce_events/juce_events.h>
+
+namespace juce
+{
+    // JUCE's own message-loop step (Linux): dispatches one pending message, or returns
+    // false at once when there is none and `returnIfNoPendingMessages` is set.
+    bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
+}
+
+namespace testing_support
+{
+    /** Runs the message loop of the test's main thread for a while: timers, async
+        updates and callAsync messages are delivered. */
+    inline void pumpMessages (int milliseconds)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
+        do
+        {
+            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            juce::Thread::sleep (1);
+        }
+        while (juce::Time::getMillisecondCounterHiRes() < end);
+    }
+}
