@@ -30,17 +30,23 @@ namespace testing_support
 
             folder = testConfigFolder().getChildFile ("scoped-" + juce::Uuid().toString());
             folder.createDirectory();
-            ::setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+            setVariable (folder.getFullPathName().toStdString());
         }
 
         ~ScopedConfigFolder()
         {
-            if (previous.has_value())
-                ::setenv ("XDG_CONFIG_HOME", previous->c_str(), 1);
-            else
-                ::unsetenv ("XDG_CONFIG_HOME");
-
+            setVariable (previous);
             folder.deleteRecursively();
+        }
+
+        /** Whether the plug-in's per-user folder follows XDG_CONFIG_HOME on this platform. */
+        static constexpr bool redirectsPluginFolder()
+        {
+           #if JUCE_LINUX || JUCE_BSD
+            return true;
+           #else
+            return false;
+           #endif
         }
 
         juce::File presetsFolder() const { return folder.getChildFile ("Maelricplug/Quorvane/Presets"); }
@@ -48,6 +54,19 @@ namespace testing_support
 
         juce::File folder;
         std::optional<std::string> previous;
+
+    private:
+        static void setVariable (const std::optional<std::string>& value)
+        {
+           #if JUCE_WINDOWS
+            ::_putenv_s ("XDG_CONFIG_HOME", value.has_value() ? value->c_str() : "");
+           #else
+            if (value.has_value())
+                ::setenv ("XDG_CONFIG_HOME", value->c_str(), 1);
+            else
+                ::unsetenv ("XDG_CONFIG_HOME");
+           #endif
+        }
 
         JUCE_DECLARE_NON_COPYABLE (ScopedConfigFolder)
     };

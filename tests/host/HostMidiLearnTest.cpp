@@ -53,6 +53,9 @@ namespace
 // wrapper turns the change back into a controller event (value = normalised x 128, clamped to 127).
 TEST (VST3Host, LearnedControllersAndNotesMoveTheirParameters)
 {
+    if (! testing_support::ScopedConfigFolder::redirectsPluginFolder())
+        GTEST_SKIP() << "the plug-in's per-user folder can be pointed at a test folder on Linux only";
+
     testing_support::ScopedConfigFolder config;
     ASSERT_TRUE (config.presetsFolder().createDirectory());
     ASSERT_TRUE (config.midiMappingsFile().replaceWithText (
