@@ -80,6 +80,7 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
     // Twelve seconds of input per output channel.
     captureBuffer.prepare (numChannels, (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), sampleRate * 12.0));
+    engine.prepare (sampleRate, maximumBlockSize, numChannels, captureBuffer);
 
     if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != maximumBlockSize)
         dryBuffer.setSize (numChannels, maximumBlockSize);
@@ -189,14 +190,23 @@ TempoSource QuorvaneProcessor::chooseTempoSource (int numSamples) noexcept
     return source;
 }
 
-void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& /*midi*/) noexcept
+void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept
 {
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (dryBuffer.getNumChannels(), buffer.getNumChannels());
 
-    // 5. Switched off: the audio passes untouched.
+    // 5. Switched off: the audio passes untouched. The engine is silenced once, when the
+    // effect goes off; it does not run while off, so there is nothing to clear again.
     if (enabledParam->load() < 0.5f)
+    {
+        if (! engineResetWhileOff)
+            engine.reset();
+
+        engineResetWhileOff = true;
         return;
+    }
+
+    engineResetWhileOff = false;
 
     // 6. A block longer than prepared (or before any prepare) passes untouched too.
     if (numSamples > dryBuffer.getNumSamples())
@@ -232,9 +242,10 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
         padNoteTable[pad] = padNotes[pad].load();
     settings.padNoteTable = padNoteTable.data();
     lastTriggerState = triggerOn;
-    juce::ignoreUnused (settings);
 
-    // 10. The engine renders the wet signal into the buffer here; until then the wet signal is the input.
+    // 10. The engine turns the first numChannels channels of the buffer into the wet signal.
+    engine.process (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples,
+                    midi, transport, gestureBank, settings);
 
     // 11-13. Mix, gain and limiter.
     applyOutputStage (buffer, numChannels, numSamples);
@@ -286,7 +297,8 @@ void QuorvaneProcessor::setActiveBank (int bank)
     if (bank == gestureBank.currentBank.load())
         return;
 
-    // Both voices and a queued pad stop at the next block once the engine is in: engine.requestStop (-1).
+    // Both voices and a queued pad stop at the next block.
+    engine.requestStop (-1);
     gestureBank.selectBank (bank);
 }
 

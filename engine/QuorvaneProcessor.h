@@ -9,6 +9,7 @@
 #include "CaptureBuffer.h"
 #include "EngineSettings.h"
 #include "GestureBank.h"
+#include "GestureEngine.h"
 #include "MidiClockFollower.h"
 #include "MidiLearn.h"
 #include "OutputLimiter.h"
@@ -98,6 +99,9 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     GestureBank gestureBank { apvts };
 
+    /** Starts and stops the gestures and renders the wet signal. */
+    GestureEngine engine;
+
     /** The musical time of the last block (audio thread; tests read it between blocks). */
     const TransportClock& getTransport() const noexcept { return transport; }
 
@@ -157,6 +161,7 @@ private:
 
     MidiClockFollower midiClock;
     int internalClockSamplesBehind = 0; // length of the last block when it ran on the internal clock
+    bool engineResetWhileOff = false;   // the engine was silenced when the effect was switched off
 
     bool lastTriggerState = false;
 

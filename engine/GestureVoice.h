@@ -1,0 +1,115 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+class CaptureBuffer;
+struct TransportClock;
+
+/** Plays one gesture: holds a copy of its 60 values and crossfades its result into the
+    output at equal power. A released voice fades out at its own speed and lets its delay
+    and reverb ring on for a few seconds.
+
+    This version has no effect modules yet: its chain passes the live input through, so a
+    gesture is heard as its fade in and out. Rendering a stretch is split in two so that
+    the engine can apply the fades of both of its voices before either adds its tails:
+    `renderStretch` runs the chain and the fade, `addTails` adds delay and reverb and moves
+    the voice on. `process` does both for a voice on its own.
+    Audio thread only, except `progress`. */
+class GestureVoice
+{
+public:
+    static constexpr int numValues = 60;
+
+    GestureVoice() = default;
+
+    /** Allocates the buffers for the rate, the longest stretch and 1..2 channels. */
+    void prepare (double newSampleRate, int newMaxBlockSize, int numChannels, const CaptureBuffer& captureBuffer);
+
+    /** Silence at once: no fade, no tails. No allocation. */
+    void reset() noexcept;
+
+    /** Starts a gesture: takes the module switches from `values` and begins fading in.
+        lengthSamples is the gesture length (-1 for Hold: the progress then spans barSamples). */
+    void start (const float* values, const TransportClock& transport, std::int64_t lengthSamples,
+                std::int64_t barSamples, float repeatFactor) noexcept;
+
+    /** Fades out from the next rendered sample; delay and reverb ring on afterwards. */
+    void release() noexcept                     { playTarget = 0.0f; }
+
+    /** The macros as factors: movement and space 0..2, destroy 0..1 (clamped). */
+    void setMacros (float movement, float space, float destroy) noexcept;
+    /** The raw motion values: target, shape, direction, amount. */
+    void setMotion (float target, float shape, float direction, float amount) noexcept;
+    /** Live stutter loop length in samples (only while playing a gesture with stutter on). */
+    void setLoopLength (int samples) noexcept;
+    /** Live divide replay speed (only while playing a gesture with divide on). */
+    void setDivideSpeed (float speed) noexcept;
+    /** Live gate step in samples (only for a gesture started with the gate on). */
+    void setGateStepSamples (int samples) noexcept;
+    /** Live delay time in samples (only for a gesture started with the delay on). */
+    void setDelayStepSamples (int samples) noexcept;
+    /** Takes every value except the module on switches, which stay as they were at the start. */
+    void refresh (const float* values) noexcept;
+
+    /** Runs the chain over [startSample, startSample + numSamples) and crossfades it into
+        outputs (which hold the input or the other voice's result). */
+    void renderStretch (float* const* outputs, const float* const* dry, int numChannels,
+                        int startSample, int numSamples) noexcept;
+    /** Adds delay and reverb of the stretch last rendered into outputs and advances the voice. */
+    void addTails (float* const* outputs, int numChannels, int startSample, int numSamples) noexcept;
+    /** renderStretch followed by addTails, for a voice that plays alone. */
+    void process (float* const* outputs, const float* const* dry, int numChannels,
+                  int startSample, int numSamples) noexcept;
+
+    /** Playing, fading or ringing its tails. */
+    bool isActive() const noexcept              { return playTarget > 0.5f || fadeGain > 0.0001f || tailSamples > 0; }
+    /** Playing a gesture (not released). */
+    bool isPlaying() const noexcept             { return playTarget > 0.5f; }
+    bool isGateOn() const noexcept              { return gateOn; }
+    bool isDelayOn() const noexcept             { return delayOn; }
+
+    float getFadeGain() const noexcept          { return fadeGain; }
+    std::int64_t getLengthSamples() const noexcept { return lengthSamples; }
+    std::int64_t getTailSamples() const noexcept { return tailSamples; }
+
+    // Written by the audio thread at every rendered stretch, read by the editor's displays:
+    // the position within the gesture, 0..1 (0 when not playing).
+    std::atomic<float> progress { 0.0f };
+
+private:
+    const CaptureBuffer* capture = nullptr;
+    double sampleRate = 48000.0;
+    int maxBlockSize = 0;
+    int channels = 2;
+
+    float values[numValues] {};
+
+    bool stutterOn = false, divideOn = false, gateOn = false, pitchOn = false, filterOn = false,
+         flangerOn = false, driveOn = false, ringOn = false, crushOn = false, tapeOn = false,
+         delayOn = false, reverbOn = false;
+
+    int loopLength = 1;
+    float divideSpeed = 0.5f;
+    int gateStepSamples = 1;
+    int delayStepSamples = 1;
+    float movementFactor = 1.0f;
+    float spaceFactor = 1.0f;
+    float destroyAmount = 0.0f;
+    float wetGain = 1.0f;
+    float fadeGain = 0.0f;
+    float playTarget = 0.0f;
+    float fadeStep = 0.001f;
+    std::int64_t elapsedSamples = 0;
+    std::int64_t lengthSamples = 1;
+    std::int64_t tailSamples = 0;
+    std::int64_t tailLength = 0;
+    bool stretchRendered = false;
+
+    std::vector<float> work[2], wet[2];
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureVoice)
+};

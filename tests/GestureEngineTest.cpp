@@ -1,0 +1,472 @@
+#include "TestHelpers.h"
+
+#include <functional>
+#include <map>
+
+using namespace testing_support;
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int fadeSamples = 48; // "stutter.smoothing" 1 ms at 48 kHz
+
+    /** A processor whose output is the engine's wet signal, with gestures that pass the
+        input through their chain, so that a gesture shows as its 1 ms fade in and out on a
+        steady input. Runs blocks over an absolute timeline with MIDI notes at sample times. */
+    struct GestureRig
+    {
+        explicit GestureRig (int blockSize = 512, double bpm = 120.0)
+            : p (rate, blockSize)
+        {
+            p.set ("global.limiter", 0.0f);
+            p.set ("global.quantize", 0.0f);
+            p.set ("clock.bpm", (float) bpm);
+
+            for (auto& slot : p->gestureBank.slots)
+            {
+                slot.set (0, 0.0f); // "stutter.on": the chain takes the live input
+                slot.set (3, 1.0f); // "stutter.smoothing" 1 ms
+            }
+        }
+
+        void note (std::int64_t time, int noteNumber, bool on)
+        {
+            midi.emplace (time, on ? juce::MidiMessage::noteOn (1, noteNumber, (juce::uint8) 100)
+                                   : juce::MidiMessage::noteOff (1, noteNumber));
+        }
+
+        /** Runs until absolute sample `end`; `beforeBlock` sees each block's start first. */
+        void runUntil (std::int64_t end, const std::function<void (std::int64_t)>& beforeBlock = {})
+        {
+            while (now < end)
+            {
+                const int n = (int) std::min<std::int64_t> (p.blockSize, end - now);
+                if (beforeBlock)
+                    beforeBlock (now);
+
+                if (hostPlayHead)
+                    playHead.ppq = hostStartPpq + (double) now / (60.0 / *playHead.bpm * rate);
+
+                juce::AudioBuffer<float> buffer (2, n);
+                juce::MidiBuffer block;
+                for (int i = 0; i < n; ++i)
+                {
+                    const float x = inputAt (now + i);
+                    buffer.setSample (0, i, x);
+                    buffer.setSample (1, i, x);
+                    input.push_back (x);
+                }
+
+                for (auto it = midi.lower_bound (now); it != midi.end() && it->first < now + n; ++it)
+                    block.addEvent (it->second, (int) (it->first - now));
+
+                p.process (buffer, block);
+                output.insert (output.end(), buffer.getReadPointer (0), buffer.getReadPointer (0) + n);
+                now += n;
+            }
+        }
+
+        void useHost (double bpm, double startPpq, bool playing = true)
+        {
+            hostPlayHead = true;
+            playHead.bpm = bpm;
+            playHead.playing = playing;
+            playHead.timeSignature = juce::AudioPlayHead::TimeSignature { 4, 4 };
+            hostStartPpq = startPpq;
+            p->setPlayHead (&playHead);
+        }
+
+        /** Stretches where the output is not the input: the fades of gestures starting and
+            ending (a playing pass-through gesture equals its input to within 1e-7). */
+        std::vector<std::pair<std::int64_t, std::int64_t>> fadeSegments() const
+        {
+            std::vector<std::pair<std::int64_t, std::int64_t>> segments;
+            for (size_t i = 0; i < output.size(); ++i)
+            {
+                if (std::abs (output[i] - input[i]) <= 1.0e-5f)
+                    continue;
+                if (! segments.empty() && segments.back().second == (std::int64_t) i)
+                    segments.back().second = (std::int64_t) i + 1;
+                else
+                    segments.emplace_back ((std::int64_t) i, (std::int64_t) i + 1);
+            }
+            return segments;
+        }
+
+        /** The first sample of every fade: where gestures start and where they are stopped. */
+        std::vector<std::int64_t> fadeStarts() const
+        {
+            std::vector<std::int64_t> starts;
+            for (auto s : fadeSegments())
+                starts.push_back (s.first);
+            return starts;
+        }
+
+        bool bitExactBetween (std::int64_t from, std::int64_t to) const
+        {
+            for (auto i = from; i < to; ++i)
+                if (output[(size_t) i] != input[(size_t) i])
+                    return false;
+            return true;
+        }
+
+        std::function<float (std::int64_t)> inputAt = [] (std::int64_t) { return 0.5f; };
+        PreparedProcessor p;
+        TestPlayHead playHead;
+        bool hostPlayHead = false;
+        double hostStartPpq = 0.0;
+        std::multimap<std::int64_t, juce::MidiMessage> midi;
+        std::vector<float> input, output;
+        std::int64_t now = 0;
+    };
+
+    void expectFade (const std::pair<std::int64_t, std::int64_t>& segment, std::int64_t start)
+    {
+        EXPECT_EQ (segment.first, start);
+        EXPECT_NEAR ((double) (segment.second - segment.first), fadeSamples, 2.0) << "fade from " << start;
+    }
+}
+
+//==============================================================================
+TEST (GestureEngine, AFiniteLengthPlaysExactlyItsLengthBetweenBitExactDry)
+{
+    GestureRig rig;
+    rig.p.set ("global.gestureLength", 2.0f); // 1/4: 24000 samples at 120 BPM
+    rig.note (1000, 36, true);
+    rig.note (3000, 36, false);              // a release outside Hold changes nothing
+
+    rig.runUntil (2000);
+    EXPECT_EQ (rig.p->engine.activePad.load(), 0);
+    rig.runUntil (60000);
+
+    const auto segments = rig.fadeSegments();
+    ASSERT_EQ (segments.size(), 2u);
+    expectFade (segments[0], 1000);
+    expectFade (segments[1], 25000);
+    EXPECT_TRUE (rig.bitExactBetween (0, 1000));
+    EXPECT_TRUE (rig.bitExactBetween (25000 + fadeSamples + 1, 60000));
+    for (std::int64_t i = segments[0].second; i < 25000; ++i)
+        ASSERT_NEAR (rig.output[(size_t) i], rig.input[(size_t) i], 1e-6f);
+
+    EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+    EXPECT_FALSE (rig.p->engine.anyVoiceActive.load());
+}
+
+TEST (GestureEngine, NotesThirtySixToFiftyOneReachPadsZeroToFifteen)
+{
+    GestureRig rig (256);
+    for (int note = 34; note <= 53; ++note)
+    {
+        const auto t = rig.now + 10;
+        rig.note (t, note, true);
+        rig.runUntil (t + 300);
+        const int expected = note >= 36 && note <= 51 ? note - 36 : (note < 36 ? -1 : 15);
+        EXPECT_EQ (rig.p->engine.activePad.load(), expected) << "note " << note;
+    }
+}
+
+TEST (GestureEngine, QuantisedPressesStartOnTheGridLine)
+{
+    struct Case { const char* name; bool host; double bpm; int quantize; std::int64_t note; std::int64_t line; };
+    const Case cases[] = {
+        { "internal, 1/4 at 120 BPM", false, 120.0, 4, 5000, 24000 },
+        { "internal, 1/8 at 100 BPM", false, 100.0, 3, 20000, 28800 },
+        { "host, 1/4 at 120 BPM", true, 120.0, 4, 5000, 24000 },
+        { "host, 1 bar at 120 BPM", true, 120.0, 6, 600, 96000 },
+        // A note just behind a line that falls in its own block waits for the next line.
+        { "internal, note just after a line in its block", false, 120.0, 4, 24010, 48000 },
+        { "host, note exactly on a line", true, 120.0, 2, 30000, 30000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig (512, c.bpm);
+        rig.p.set ("global.quantize", (float) c.quantize);
+        rig.p.set ("global.gestureLength", 0.0f);
+        if (c.host)
+            rig.useHost (c.bpm, 0.0);
+        rig.note (c.note, 40, true);
+
+        rig.runUntil (c.note + 1);
+        if (c.note < c.line)
+        {
+            EXPECT_EQ (rig.p->engine.queuedPad.load(), 4);
+            EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+        }
+
+        rig.runUntil (c.line + 20000);
+        const auto starts = rig.fadeStarts();
+        ASSERT_FALSE (starts.empty());
+        EXPECT_EQ (starts[0], c.line);
+        EXPECT_TRUE (rig.bitExactBetween (0, c.line));
+        EXPECT_EQ (rig.p->engine.queuedPad.load(), -1);
+    }
+}
+
+TEST (GestureEngine, AWaitingPressIsReplacedOrDropped)
+{
+    // Replaced: the later press is the one that starts, once.
+    {
+        GestureRig rig;
+        rig.p.set ("global.quantize", 4.0f);
+        rig.p.set ("global.gestureLength", 1.0f);
+        rig.note (5000, 36, true);
+        rig.note (10000, 37, true);
+        rig.runUntil (12000);
+        EXPECT_EQ (rig.p->engine.queuedPad.load(), 1);
+        rig.runUntil (24200);
+        EXPECT_EQ (rig.p->engine.activePad.load(), 1);
+        rig.runUntil (40000);
+        ASSERT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 24000, 36000 }));
+    }
+
+    // Dropped by its release under Hold, or by a stop request for it.
+    for (bool byStopRequest : { false, true })
+    {
+        GestureRig rig;
+        rig.p.set ("global.quantize", 4.0f);
+        rig.note (5000, 36, true);
+        if (! byStopRequest)
+            rig.note (10000, 36, false);
+        rig.runUntil (12000, [&] (std::int64_t t) { if (byStopRequest && t == 11776) rig.p->engine.requestStop (0); });
+        rig.runUntil (30000);
+        EXPECT_EQ (rig.p->engine.queuedPad.load(), -1);
+        EXPECT_TRUE (rig.fadeStarts().empty());
+        EXPECT_TRUE (rig.bitExactBetween (0, 30000));
+    }
+}
+
+TEST (GestureEngine, HoldEndsOnTheReleaseOrAtTheBarLineWithLatch)
+{
+    struct Case { const char* name; bool latch; bool host; bool playing; std::int64_t expectedStop; };
+    const Case cases[] = {
+        { "release stops at once", false, false, true, 30000 },
+        { "latch, internal clock: next bar line", true, false, true, 96000 },
+        { "latch, host playing: next bar line", true, true, true, 96000 },
+        { "latch, host stopped: at once", true, true, false, 30000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig;
+        rig.p.set ("global.latch", c.latch ? 1.0f : 0.0f);
+        if (c.host)
+            rig.useHost (120.0, 0.0, c.playing);
+        rig.note (1000, 36, true);
+        rig.note (30000, 36, false);
+        rig.runUntil (130000);
+
+        const auto segments = rig.fadeSegments();
+        ASSERT_EQ (segments.size(), 2u);
+        expectFade (segments[0], 1000);
+        expectFade (segments[1], c.expectedStop);
+        EXPECT_TRUE (rig.bitExactBetween (c.expectedStop + fadeSamples + 1, 130000));
+    }
+}
+
+TEST (GestureEngine, AutoRestartsTheSelectedGestureAtEveryLength)
+{
+    GestureRig rig;
+    rig.p.set ("global.triggerMode", 1.0f);
+    rig.p.set ("global.gestureLength", 2.0f);
+    rig.p->gestureBank.selectGesture (5);
+    rig.runUntil (100000);
+
+    EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 0, 24000, 48000, 72000, 96000 }));
+    EXPECT_EQ (rig.p->engine.activePad.load(), 5);
+
+    // Nothing with Hold, nor while the transport stands.
+    GestureRig held;
+    held.p.set ("global.triggerMode", 1.0f);
+    held.runUntil (50000);
+    EXPECT_TRUE (held.fadeStarts().empty());
+
+    GestureRig stopped;
+    stopped.p.set ("global.triggerMode", 1.0f);
+    stopped.p.set ("global.gestureLength", 2.0f);
+    stopped.useHost (120.0, 0.0, false);
+    stopped.runUntil (50000);
+    EXPECT_TRUE (stopped.fadeStarts().empty());
+}
+
+TEST (GestureEngine, PadsTheTriggerAndTheStopRequest)
+{
+    GestureRig rig;
+
+    // A pad press arrives at the start of the next block.
+    rig.runUntil (1024, [&] (std::int64_t t) { if (t == 512) rig.p->engine.pushPadEvent (3, true); });
+    EXPECT_EQ (rig.p->engine.activePad.load(), 3);
+
+    // A stop request for another pad does nothing; for everything, the fade-out starts at the next block.
+    rig.runUntil (4096, [&] (std::int64_t t) {
+        if (t == 2048) rig.p->engine.requestStop (7);
+        if (t == 3072) rig.p->engine.requestStop (-1);
+    });
+    EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+    EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 512, 3072 }));
+
+    // The trigger parameter presses and releases the selected pad.
+    rig.p->gestureBank.selectGesture (9);
+    rig.runUntil (5120, [&] (std::int64_t t) { if (t == 4608) rig.p.set ("stutter.trigger", 1.0f); });
+    EXPECT_EQ (rig.p->engine.activePad.load(), 9);
+    rig.runUntil (6144, [&] (std::int64_t t) { if (t == 5632) rig.p.set ("stutter.trigger", 0.0f); });
+    EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 512, 3072, 4608, 5632 }));
+
+    // setActiveBank with a new bank stops what plays; with the current bank it does not.
+    rig.note (6200, 36, true);
+    rig.runUntil (7168);
+    rig.p->setActiveBank (0);
+    rig.runUntil (7680);
+    EXPECT_EQ (rig.p->engine.activePad.load(), 0);
+    rig.p->setActiveBank (5);
+    EXPECT_EQ (rig.p->gestureBank.currentBank.load(), 3);
+    rig.runUntil (8192);
+    EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+}
+
+//==============================================================================
+// Releases under Hold end only the press they belong to.
+
+TEST (GestureEngine, LegatoWithinOneBlockKeepsTheNewPad)
+{
+    GestureRig rig;
+    rig.note (1000, 36, true);          // pad 0 holds
+    rig.note (10240 + 100, 37, true);   // pad 1 pressed ...
+    rig.note (10240 + 200, 36, false);  // ... before pad 0 is let go, in the same block
+    rig.runUntil (40000);
+
+    EXPECT_EQ (rig.p->engine.activePad.load(), 1);
+    const auto starts = rig.fadeStarts();
+    ASSERT_EQ (starts.size(), 2u);
+    EXPECT_EQ (starts[1], 10340); // the crossfade to pad 1, and nothing stops it
+}
+
+TEST (GestureEngine, AShortNoteWithinOneBlockStillStops)
+{
+    GestureRig rig;
+    rig.note (1100, 38, true);
+    rig.note (1400, 38, false);
+    rig.runUntil (20000);
+
+    EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+    EXPECT_FALSE (rig.p->engine.anyVoiceActive.load());
+    const auto segments = rig.fadeSegments();
+    ASSERT_FALSE (segments.empty());
+    EXPECT_EQ (segments.front().first, 1100);
+    EXPECT_LE (segments.back().second, 1400 + fadeSamples + 2);
+    EXPECT_TRUE (rig.bitExactBetween (1400 + fadeSamples + 2, 20000));
+}
+
+TEST (GestureEngine, AQuantisedShortNoteStartsOnItsLineAndStopsOnItsRelease)
+{
+    // Pressed just before a sixteenth line and released just after it, inside one block:
+    // the press reaches its line before the release, so it plays from the line to the release.
+    GestureRig rig;
+    rig.p.set ("global.quantize", 2.0f);
+    rig.note (5900, 36, true);
+    rig.note (6100, 36, false);
+    rig.runUntil (20000);
+
+    EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+    EXPECT_EQ (rig.p->engine.queuedPad.load(), -1);
+    EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 6000, 6100 }));
+    EXPECT_TRUE (rig.bitExactBetween (6100 + fadeSamples + 1, 20000));
+}
+
+TEST (GestureEngine, AQuickRetapWithLatchStillStopsAtTheBarLine)
+{
+    GestureRig rig;
+    rig.p.set ("global.latch", 1.0f);
+    rig.note (1000, 36, true);
+    rig.note (20000, 36, false);        // stop at the bar line (96000) ...
+    rig.note (30720 + 50, 36, true);    // ... then a re-tap, on and off inside one block
+    rig.note (30720 + 150, 36, false);
+    rig.runUntil (150000);
+
+    EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+    EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 1000, 30770, 96000 }));
+}
+
+TEST (GestureEngine, AGestureStartedUnderHoldEndsOnItsReleaseAfterTheLengthChanged)
+{
+    GestureRig rig;
+    rig.note (1000, 36, true);
+    rig.runUntil (5000);
+    rig.p.set ("global.gestureLength", 2.0f);
+    rig.note (40000, 36, false);
+    rig.runUntil (60000);
+
+    EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+    EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 1000, 40000 }));
+}
+
+TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
+{
+    GestureRig rig;
+    rig.note (1000, 36, true);
+    rig.runUntil (5120);
+    ASSERT_EQ (rig.p->engine.activePad.load(), 0);
+
+    // Off: the output is the input, bit for bit, and nothing plays afterwards.
+    rig.p.set ("global.enabled", 0.0f);
+    rig.runUntil (10240, [&] (std::int64_t t) { if (t == 8192) rig.p->engine.pushPadEvent (6, true); });
+    EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+    EXPECT_FALSE (rig.p->engine.anyVoiceActive.load());
+    EXPECT_TRUE (rig.bitExactBetween (5120, 10240));
+
+    // On again: the press made while off starts in the first enabled block.
+    rig.p.set ("global.enabled", 1.0f);
+    rig.runUntil (11264);
+    EXPECT_EQ (rig.p->engine.activePad.load(), 6);
+    EXPECT_EQ (rig.fadeStarts().back(), 10240);
+}
+
+TEST (GestureEngine, EmptyBlocksTakeTheirEventsWithoutRendering)
+{
+    GestureRig rig;
+    rig.p.set ("global.quantize", 4.0f);
+    rig.runUntil (1024);
+
+    // A zero-sample block takes a waiting press from the queue: it stays pending.
+    rig.p->engine.pushPadEvent (2, true);
+    juce::AudioBuffer<float> empty (2, 0);
+    rig.p.process (empty);
+    EXPECT_EQ (rig.p->engine.queuedPad.load(), 2);
+
+    rig.runUntil (30000);
+    EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 24000 }));
+}
+
+TEST (GestureEngine, TheSameInputGivesTheSameOutputAtAnyBlockSize)
+{
+    auto render = [] (int blockSize)
+    {
+        GestureRig rig (4096);
+        rig.p.blockSize = blockSize;
+        rig.p.set ("global.quantize", 2.0f);
+        rig.inputAt = [] (std::int64_t t) { return 0.4f * (float) std::sin (0.013 * (double) t); };
+
+        rig.note (3000, 36, true);     // Hold, quantised to 1/16 (6000 samples)
+        rig.note (20000, 36, false);
+        rig.note (25000, 40, true);
+        rig.note (25003, 41, true);    // replaces the waiting press
+        rig.note (50000, 41, false);
+        rig.runUntil (52000);
+        rig.p.set ("global.gestureLength", 1.0f);
+        rig.note (60001, 45, true);
+        rig.note (70000, 46, true);
+        rig.runUntil (100000);
+        return rig.output;
+    };
+
+    const auto reference = render (4096);
+    for (int blockSize : { 1, 64 })
+    {
+        const auto output = render (blockSize);
+        ASSERT_EQ (output.size(), reference.size());
+        for (size_t i = 0; i < output.size(); ++i)
+            ASSERT_NEAR (output[i], reference[i], 1e-5f) << "block size " << blockSize << ", sample " << i;
+    }
+}
