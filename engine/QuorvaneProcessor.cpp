@@ -260,12 +260,31 @@ void QuorvaneProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int 
     auto* const* out = buffer.getArrayOfWritePointers();
     auto* const* dry = dryBuffer.getArrayOfReadPointers();
 
-    for (int i = 0; i < numSamples; ++i)
+    if (dryWetSmoothed.isSmoothing() || outputGainSmoothed.isSmoothing())
     {
-        const float w = dryWetSmoothed.getNextValue();
-        const float g = outputGainSmoothed.getNextValue();
-        for (int ch = 0; ch < numChannels; ++ch)
-            out[ch][i] = ((1.0f - w) * dry[ch][i] + w * out[ch][i]) * g;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float w = dryWetSmoothed.getNextValue();
+            const float g = outputGainSmoothed.getNextValue();
+            for (int ch = 0; ch < numChannels; ++ch)
+                out[ch][i] = ((1.0f - w) * dry[ch][i] + w * out[ch][i]) * g;
+        }
+    }
+    else
+    {
+        // Settled: the same arithmetic with constant factors, vectorised; fully wet at unity
+        // gain (the usual case) leaves the engine's output as it is.
+        const float w = dryWetSmoothed.getCurrentValue();
+        const float g = outputGainSmoothed.getCurrentValue();
+        if (w != 1.0f || g != 1.0f)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                juce::FloatVectorOperations::multiply (out[ch], w, numSamples);
+                juce::FloatVectorOperations::addWithMultiply (out[ch], dry[ch], 1.0f - w, numSamples);
+                juce::FloatVectorOperations::multiply (out[ch], g, numSamples);
+            }
+        }
     }
 
     if (limiterParam->load() > 0.5f)
