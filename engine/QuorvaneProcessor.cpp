@@ -30,6 +30,15 @@ QuorvaneProcessor::QuorvaneProcessor()
     repeatDivParam = apvts.getRawParameterValue ("macro.repeatDiv");
     clockBpmParam = apvts.getRawParameterValue ("clock.bpm");
 
+    // A loaded preset replaces the tree like a restore: edits of the old tree waiting for
+    // their write-back are dropped, and none lands in the new tree before the bank reloads.
+    presetManager.replaceState = [this] (const juce::ValueTree& tree)
+    {
+        const juce::ScopedLock sl (gestureBank.getTreeLock());
+        gestureBank.beginStateReplacement();
+        apvts.replaceState (tree);
+    };
+
     for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
         learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
 

@@ -13,6 +13,7 @@
 #include "MidiClockFollower.h"
 #include "MidiLearn.h"
 #include "OutputLimiter.h"
+#include "PresetManager.h"
 #include "TransportClock.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
@@ -101,6 +102,11 @@ public:
 
     /** Starts and stops the gestures and renders the wet signal. */
     GestureEngine engine;
+
+    /** User and factory presets and the favourites (message thread). */
+    PresetManager presetManager { apvts,
+                                  [this] { gestureBank.reloadFromState(); },
+                                  [this] { gestureBank.flushDirtySlot(); } };
 
     /** The musical time of the last block (audio thread; tests read it between blocks). */
     const TransportClock& getTransport() const noexcept { return transport; }
