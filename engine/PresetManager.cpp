@@ -43,7 +43,7 @@ const std::vector<PresetManager::FactoryPreset>& PresetManager::getFactoryPreset
 
         for (int i = 0; i < EmbeddedResources::numResources; ++i)
         {
-            const juce::String fileName (juce::CharPointer_UTF8 (EmbeddedResources::resourceFileNames[i]));
+            const auto fileName = juce::String::fromUTF8 (EmbeddedResources::resourceFileNames[i]);
             if (! fileName.endsWith (extension))
                 continue;
 
