@@ -30,6 +30,15 @@ QuorvaneProcessor::QuorvaneProcessor()
     repeatDivParam = apvts.getRawParameterValue ("macro.repeatDiv");
     clockBpmParam = apvts.getRawParameterValue ("clock.bpm");
 
+    // A loaded preset replaces the tree like a restore: edits of the old tree waiting for
+    // their write-back are dropped, and none lands in the new tree before the bank reloads.
+    presetManager.replaceState = [this] (const juce::ValueTree& tree)
+    {
+        const juce::ScopedLock sl (gestureBank.getTreeLock());
+        gestureBank.beginStateReplacement();
+        apvts.replaceState (tree);
+    };
+
     for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
         learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
 
@@ -47,6 +56,7 @@ QuorvaneProcessor::QuorvaneProcessor()
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
+    restoreCompletion.cancelPendingUpdate();
     cancelPendingUpdate();
 
     // A learned mapping whose save is still waiting would otherwise be lost.
@@ -294,19 +304,6 @@ void QuorvaneProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int 
 juce::AudioProcessorEditor* QuorvaneProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void QuorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 void QuorvaneProcessor::handleAsyncUpdate()
