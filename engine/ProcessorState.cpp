@@ -6,9 +6,6 @@
 
 namespace
 {
-    const juce::Identifier paramType ("PARAM");
-    const juce::Identifier idProperty ("id");
-    const juce::Identifier valueProperty ("value");
     const juce::Identifier gesturesType ("GESTURES");
     const juce::Identifier legacyActiveBank ("activeBank");
 }
@@ -56,7 +53,7 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (int pad = 0; pad < numPads; ++pad)
         restored.removeProperty (stateProperties::padKey (pad), nullptr);
 
-    sanitiseParameterValues (restored);
+    stateValues::sanitiseParameterValues (apvts, restored);
 
     {
         // No write-back of an edit made before the restore may land in the restored tree.
@@ -83,28 +80,6 @@ void QuorvaneProcessor::finishStateRestore()
 
     gestureBank.currentBank.store (bank);
     gestureBank.reloadFromState();
-}
-
-void QuorvaneProcessor::sanitiseParameterValues (juce::ValueTree& restored) const
-{
-    for (auto child : restored)
-    {
-        if (! child.hasType (paramType))
-            continue;
-
-        auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
-        const auto* stored = child.getPropertyPointer (valueProperty);
-        if (parameter == nullptr || stored == nullptr)
-            continue;
-
-        const double value = static_cast<double> (*stored);
-        const auto& range = parameter->getNormalisableRange();
-
-        if (! std::isfinite (value))
-            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-        else if (value < range.start || value > range.end)
-            child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);
-    }
 }
 
 void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)
