@@ -1,5 +1,6 @@
 #include "QuorvaneProcessor.h"
 #include "ParameterLayout.h"
+#include "SafeXml.h"
 
 #include <limits>
 #include <optional>
@@ -313,7 +314,7 @@ void QuorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
 void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 {
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
+    if (auto xml = parseXmlBlobSafely (data, sizeInBytes))
         if (xml->hasTagName (apvts.state.getType()))
             apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
