@@ -1,6 +1,5 @@
 #include "QuorvaneProcessor.h"
 #include "ParameterLayout.h"
-#include "SafeXml.h"
 
 #include <limits>
 #include <optional>
@@ -57,6 +56,7 @@ QuorvaneProcessor::QuorvaneProcessor()
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
+    restoreCompletion.cancelPendingUpdate();
     cancelPendingUpdate();
 
     // A learned mapping whose save is still waiting would otherwise be lost.
@@ -304,19 +304,6 @@ void QuorvaneProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int 
 juce::AudioProcessorEditor* QuorvaneProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void QuorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = parseXmlBlobSafely (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 void QuorvaneProcessor::handleAsyncUpdate()

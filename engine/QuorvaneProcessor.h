@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 #include "CaptureBuffer.h"
 #include "EngineSettings.h"
@@ -78,6 +79,24 @@ public:
     void saveMidiMappings();
 
     //==============================================================================
+    // State history, message thread only.
+
+    /** Records the whole state for undo (at most 16 steps) and forgets the redo steps. */
+    void pushUndoSnapshot();
+    /** Steps back one snapshot; false when there is none. The UI settings stay as they are. */
+    bool undo();
+    /** Steps forward one snapshot; false when there is none. The UI settings stay as they are. */
+    bool redo();
+    /** Swaps the live state with the alternate one (taking the live one as the alternate the first time). */
+    void toggleAB();
+    /** Makes the live state the alternate one. */
+    void storeAB();
+    /** Replaces the live state with a copy of a tree and reloads the gestures from it. */
+    void loadStateTree (const juce::ValueTree& tree);
+
+    static constexpr size_t maxUndoSteps = 16;
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     GestureBank gestureBank { apvts };
 
@@ -107,6 +126,21 @@ public:
     std::atomic<int> pendingBank { -1 };
 
 private:
+    /** A restore that arrived on another thread finishes on the message thread through
+        this member: being owned by the processor, it can never run after the processor
+        is gone (its destructor cancels a pending call). */
+    struct RestoreCompletion final : public juce::AsyncUpdater
+    {
+        explicit RestoreCompletion (QuorvaneProcessor& p) : owner (p) {}
+        ~RestoreCompletion() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.finishStateRestore(); }
+        QuorvaneProcessor& owner;
+    };
+
+    void finishStateRestore();
+    void replaceWholeState (const juce::ValueTree& newState);
+    void readLegacyMidiMappings (const juce::ValueTree& restored);
+
     TransportClock transport;
 
 public:
@@ -136,6 +170,13 @@ private:
 
     bool lastTriggerState = false;
 
+public:
+    // Whole-state snapshots, newest last; message thread only.
+    std::vector<juce::ValueTree> undoStack, redoStack;
+    juce::ValueTree abAlternate;
+    bool abShowingB = false;
+
+private:
     // Raw parameter values read by the audio thread (plain units).
     std::atomic<float>* enabledParam = nullptr;
     std::atomic<float>* dryWetParam = nullptr;
@@ -148,6 +189,11 @@ private:
     std::atomic<float>* limiterParam = nullptr;
     std::atomic<float>* repeatDivParam = nullptr;
     std::atomic<float>* clockBpmParam = nullptr;
+
+    // The bank a restore chose, until its message-thread half has run (-1: none).
+    // Written by the restoring thread, taken on the message thread.
+    std::atomic<int> pendingRestoreBank { -1 };
+    RestoreCompletion restoreCompletion { *this };
 
     /** Completes an armed learn, or applies learned controllers and notes; leaves the buffer as it is. */
     void processMidiLearn (const juce::MidiBuffer& midi) noexcept;
