@@ -159,8 +159,7 @@ TEST (PluginState, LegacyControllerAssignmentsCountOnlyWithoutAMappingsFile)
         EXPECT_EQ (p.macroMappings[0].load(), -1);
         EXPECT_EQ ((int) p.apvts.state.getProperty ("macroCC2"), 5);   // stays in the tree
 
-        pumpMessages (100);
-        ASSERT_TRUE (config.midiMappingsFile().existsAsFile());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return config.midiMappingsFile().existsAsFile(); }));
         auto file = juce::parseXML (config.midiMappingsFile());
         ASSERT_NE (file, nullptr);
         EXPECT_EQ (file->getChildElement (2)->getIntAttribute ("mapping"), 5);
@@ -302,8 +301,7 @@ TEST (PluginState, RestoreFromAnotherThreadSelectsTheBankOnTheMessageThread)
     restorer.join();
     EXPECT_EQ (p.gestureBank.currentBank.load(), 0);   // not yet: that runs on the message thread
 
-    pumpMessages (50);
-    EXPECT_EQ (p.gestureBank.currentBank.load(), 3);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return p.gestureBank.currentBank.load() == 3; }));
     EXPECT_EQ (p.gestureBank.selectedPad.load(), 2);
     EXPECT_FLOAT_EQ (getParam (p.apvts, "reverb.mix"), 77.0f);
 }
@@ -328,8 +326,7 @@ TEST (PluginState, DestroyingRightAfterARestoreFromAnotherThreadIsSafe)
     const auto block = saveState (source);
     std::thread restorer ([&] { restoreState (survivor, block); });
     restorer.join();
-    pumpMessages (20);
-    EXPECT_EQ (survivor.gestureBank.currentBank.load(), 1);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return survivor.gestureBank.currentBank.load() == 1; }));
 }
 
 //==============================================================================
