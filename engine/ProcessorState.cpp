@@ -1,6 +1,7 @@
 // The plug-in state: saving and restoring the state tree, undo and redo, the A/B pair.
 
 #include "QuorvaneProcessor.h"
+#include "SafeXml.h"
 #include "StateProperties.h"
 #include "StateValues.h"
 
@@ -34,7 +35,7 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseXmlBlobSafely (data, sizeInBytes);
 
     // The tag must match exactly: a root of another spelling would replace the state tree's type.
     if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString())
