@@ -256,6 +256,25 @@ TEST (PluginState, RestoredParameterValuesAreFiniteAndInRange)
     EXPECT_GT (peakLevel (buffer.getReadPointer (0), 256), 0.1f);
 }
 
+TEST (PluginState, AParameterTheStateDoesNotMentionKeepsItsCurrentValue)
+{
+    QuorvaneProcessor p;
+    const auto block = editedState (p, [] (juce::ValueTree& t)
+    {
+        t.removeChild (t.getChildWithProperty ("id", "clock.bpm"), nullptr);
+        t.removeChild (t.getChildWithProperty ("id", "global.outputGain"), nullptr);
+        t.getChildWithProperty ("id", "global.dryWet").setProperty ("value", 25.0f, nullptr);
+    });
+
+    setParam (p.apvts, "clock.bpm", 97.0f);
+    setParam (p.apvts, "global.outputGain", -6.0f);
+    restoreState (p, block);
+
+    EXPECT_FLOAT_EQ (getParam (p.apvts, "clock.bpm"), 97.0f);
+    EXPECT_FLOAT_EQ (getParam (p.apvts, "global.outputGain"), -6.0f);
+    EXPECT_FLOAT_EQ (getParam (p.apvts, "global.dryWet"), 25.0f);
+}
+
 TEST (PluginState, RestoreFromAnotherThreadWinsOverAPendingEdit)
 {
     QuorvaneProcessor source;
