@@ -13,7 +13,20 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all setup configure build run test bench images clean
+.PHONY: all setup configure build run test unit-test bench images clean sanitize sanitize-build fuzz tsan
+
+# The instrumented build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer
+# coverage): the unit tests and short fuzzer runs. `make fuzz` runs the fuzzers for longer.
+SAN_DIR ?= build-sanitize
+FUZZ_SECONDS ?= 300
+SAN_FLAGS = -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+            -DCMAKE_C_FLAGS_SANITIZE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG" \
+            -DQUORVANE_SANITIZERS=address,undefined -DQUORVANE_FUZZ=ON \
+            -DQUORVANE_BUILD_HOST_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF
+TSAN_DIR ?= build-tsan
+TSAN_FLAGS = -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
+             -DCMAKE_C_FLAGS_SANITIZE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG" \
+             -DQUORVANE_SANITIZERS=thread -DQUORVANE_BUILD_HOST_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF
 
 all: build
 
@@ -29,8 +42,29 @@ build: configure
 run: build
 	@"$(BUILD_DIR)/Quorvane_artefacts/$(BUILD_TYPE)/Standalone/Quorvane"
 
-test: build
+test: unit-test sanitize
+
+unit-test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+sanitize-build: setup
+	@cmake -S . -B $(SAN_DIR) -G Ninja $(SAN_FLAGS) $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(SAN_DIR) --parallel $(JOBS)
+
+sanitize: sanitize-build
+	@cd $(SAN_DIR) && ctest --output-on-failure --parallel $(JOBS)
+
+fuzz: sanitize-build
+	@cd $(SAN_DIR) && for f in tests/fuzz/quorvane_fuzz_*; do \
+	    name=$${f##*/quorvane_fuzz_}; mkdir -p fuzz-corpus/$$name; \
+	    XDG_CONFIG_HOME=$$PWD/fuzz-config $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	        fuzz-corpus/$$name ../tests/fuzz/corpus/$$name || exit 1; done
+
+# ThreadSanitizer build of the unit tests (the concurrency tests are the ones that matter there).
+tsan: setup
+	@cmake -S . -B $(TSAN_DIR) -G Ninja $(TSAN_FLAGS) $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(TSAN_DIR) --parallel $(JOBS)
+	@cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) -R "$${TSAN_TESTS:-Concurren|Thread}"
 
 bench: build
 	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true
@@ -42,4 +76,4 @@ images: setup
 	@"$(BUILD_DIR)/image-generator/quorvane_image_generator_artefacts/Release/quorvane_image_generator" resources/images
 
 clean:
-	@rm -rf $(BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SAN_DIR) $(TSAN_DIR)

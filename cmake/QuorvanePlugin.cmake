@@ -61,3 +61,8 @@ target_link_libraries (Quorvane
 # Everything that links the shared code (tests, benchmarks) sees JUCE's headers
 # and the same module configuration.
 set_target_properties (Quorvane PROPERTIES JUCE_IS_PLUGIN TRUE)
+
+# Instrumented builds exist for the tests and fuzzers; the deliverables are built normally.
+if (QUORVANE_SANITIZERS OR QUORVANE_FUZZ)
+    set_target_properties (Quorvane_VST3 Quorvane_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
+endif()

@@ -54,8 +54,12 @@ public:
             if (holdCounter <= 0)
             {
                 holdCounter = holdSamples;
+                // A non-finite sample is not held: it would last the whole hold time.
                 for (int ch = 0; ch < numToProcess; ++ch)
-                    held[ch] = std::round (levels * data[ch][i]) / levels;
+                {
+                    const float x = data[ch][i];
+                    held[ch] = std::isfinite (x) ? std::round (levels * x) / levels : 0.0f;
+                }
             }
 
             --holdCounter;

@@ -1,6 +1,7 @@
 #include "CaptureBuffer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <thread>
 
@@ -35,6 +36,17 @@ void CaptureBuffer::waitUntilUnread (const std::atomic<int>& readerCount) noexce
     // Reads are short (at most one display pass over a few seconds of samples).
     while (readerCount.load() != 0)
         std::this_thread::yield();
+}
+
+namespace
+{
+    /** Copies samples, with silence for any that are not finite: a NaN or an infinity from
+        upstream must not be replayed by a stutter or a divide seconds later. */
+    void copyFinite (float* dest, const float* src, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            dest[i] = std::isfinite (src[i]) ? src[i] : 0.0f;
+    }
 }
 
 //==============================================================================
@@ -92,9 +104,9 @@ void CaptureBuffer::write (const float* const* source, int numSourceChannels, in
             continue;
 
         src += skipped;
-        std::memcpy (dest + firstSlot, src, sizeof (float) * (size_t) firstRun);
+        copyFinite (dest + firstSlot, src, firstRun);
         if (kept > firstRun)
-            std::memcpy (dest, src + firstRun, sizeof (float) * (size_t) (kept - firstRun));
+            copyFinite (dest, src + firstRun, kept - firstRun);
     }
 
     set.writePosition = (int) (((std::int64_t) set.writePosition + numSamples) % cap);

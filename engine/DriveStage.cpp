@@ -86,6 +86,7 @@ void DriveStage::process (float* const* data, int numChannels, int startSample, 
             samples[i] = dry * x + mix * state;
         }
 
-        toneState[c] = state;
+        // A non-finite input sample would stay in the tone filter for good.
+        toneState[c] = std::isfinite (state) ? state : 0.0f;
     }
 }

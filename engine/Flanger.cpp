@@ -83,7 +83,9 @@ void Flanger::process (float* const* channelData, int numChannels, int startSamp
 
             float& sample = channelData[c][startSample + i];
             const float input = sample;
-            line[(size_t) writeIndex] = delayed * feedback + input;
+            // A non-finite input sample would otherwise circulate in the feedback loop for good.
+            const float fedBack = delayed * feedback + input;
+            line[(size_t) writeIndex] = std::isfinite (fedBack) ? fedBack : 0.0f;
             sample = (1.0f - mix) * input + mix * delayed;
         }
 

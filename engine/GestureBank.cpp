@@ -1,4 +1,5 @@
 #include "GestureBank.h"
+#include "StateProperties.h"
 #include "StateValues.h"
 
 namespace
@@ -10,7 +11,7 @@ namespace
     const juce::Identifier selectedGestureId ("selectedGesture");
     const juce::Identifier activeBankId ("activeBank");
 
-    juce::Identifier padKeyId (int pad) { return juce::Identifier ("padKey" + juce::String (pad)); }
+    juce::Identifier padKeyId (int pad) { return stateProperties::padKey (pad); }
 }
 
 GestureBank::GestureBank (juce::AudioProcessorValueTreeState& stateToUse)

@@ -63,6 +63,40 @@ public:
     float sanitisedValue (int index, double value) const noexcept;
 
     //==============================================================================
+    // Whole-gesture editing, message thread. Intensity: 0 SUBTLE, 1 CREATIVE, 2 EXTREME.
+
+    /** Draws new values for the selected gesture of the current bank, sparing locked modules. */
+    void generateSelected (int intensity);
+    /** Draws new values for the 16 gestures of the current bank. */
+    void generateAll (int intensity);
+    /** Draws new values for the 16 gestures of a bank. */
+    void generateBank (int bank, int intensity);
+
+    /** Switches off and resets the unlocked modules of the selected gesture, and its motion and macros. */
+    void clearSelected();
+    void clearAll();
+    void clearBank (int bank);
+
+    /** Copies a gesture of the current bank (without its name and colour). */
+    void copyGesture (int pad);
+    /** Pastes the copied gesture onto a pad of the current bank; the target keeps its name and colour. */
+    void pasteGesture (int pad);
+    /** Copies the 16 gestures of a bank (without names and colours). */
+    void copyBank (int bank);
+    /** Pastes the copied bank onto a bank; the targets keep their names and colours. */
+    void pasteBank (int bank);
+
+    /** The generate locks: bit n set = ModuleId n is spared by generation and clearing. */
+    int getGenerateLocks() const;
+    /** Sets or clears the lock of one module (clamped to 0..11). */
+    void setGenerateLock (int module, bool locked);
+
+    /** The gesture clipboard (invalid until the first copy) and the bank clipboard. Message thread. */
+    juce::ValueTree gestureClipboard;
+    std::array<juce::ValueTree, numPads> bankClipboard;
+    bool bankClipboardFilled = false;
+
+    //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
     //==============================================================================
@@ -85,6 +119,11 @@ public:
 
 private:
     void timerCallback() override;
+
+    void generateSlot (int slot, int intensity);
+    void clearSlot (int slot);
+    void copyAttributesInto (const juce::ValueTree& source, juce::ValueTree& target, int slot);
+    juce::ValueTree clipboardCopyOf (int slot) const;
 
     void ensureGestureTree();
     void readSlotsAndSelection();

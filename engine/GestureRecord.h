@@ -51,6 +51,28 @@ inline constexpr std::array<GestureParameter, numGestureValues> gestureParameter
     { "macro.destroy", 0.0f },
 }};
 
+namespace gesture_detail
+{
+    constexpr bool sameId (const char* a, const char* b) noexcept
+    {
+        while (*a != 0 && *a == *b)
+        {
+            ++a;
+            ++b;
+        }
+        return *a == *b;
+    }
+}
+
+/** The record index of a per-gesture parameter ID, -1 when it is not one (usable at compile time). */
+constexpr int gestureValueIndex (const char* id) noexcept
+{
+    for (int i = 0; i < numGestureValues; ++i)
+        if (gesture_detail::sameId (gestureParameterTable[(size_t) i].id, id))
+            return i;
+    return -1;
+}
+
 /** Indices of the values that belong to no module (never locked). */
 enum GestureValueIndex : int
 {

@@ -6,18 +6,30 @@
 #include <cstdint>
 #include <vector>
 
+#include "BitCrusher.h"
+#include "DivideBuffer.h"
+#include "DriveStage.h"
+#include "Flanger.h"
+#include "GateStage.h"
+#include "PitchShifter.h"
+#include "ReverbSend.h"
+#include "RingModulator.h"
+#include "StutterLooper.h"
+#include "SweepFilter.h"
+#include "TapeStop.h"
+#include "TempoDelay.h"
+
 class CaptureBuffer;
 struct TransportClock;
 
-/** Plays one gesture: holds a copy of its 60 values and crossfades its result into the
-    output at equal power. A released voice fades out at its own speed and lets its delay
-    and reverb ring on for a few seconds.
+/** Plays one gesture: holds a copy of its 60 values, owns one of every effect module, runs
+    the motion and the macros, and crossfades its result into the output at equal power.
+    A released voice fades out at its own speed and lets its delay and reverb ring on for
+    a few seconds, ending them with a short fade.
 
-    This version has no effect modules yet: its chain passes the live input through, so a
-    gesture is heard as its fade in and out. Rendering a stretch is split in two so that
-    the engine can apply the fades of both of its voices before either adds its tails:
-    `renderStretch` runs the chain and the fade, `addTails` adds delay and reverb and moves
-    the voice on. `process` does both for a voice on its own.
+    Rendering a stretch is split in two so that the engine can apply the fades of both of
+    its voices before either adds its tails: `renderStretch` runs the chain and the fade,
+    `addTails` adds delay and reverb. `process` does both for a voice on its own.
     Audio thread only, except `progress`. */
 class GestureVoice
 {
@@ -26,14 +38,15 @@ public:
 
     GestureVoice() = default;
 
-    /** Allocates the buffers for the rate, the longest stretch and 1..2 channels. */
+    /** Allocates every module and buffer for the rate, the longest stretch and 1..2 channels. */
     void prepare (double newSampleRate, int newMaxBlockSize, int numChannels, const CaptureBuffer& captureBuffer);
 
-    /** Silence at once: no fade, no tails. No allocation. */
+    /** Silence at once: stops everything and clears every module's memory. No allocation. */
     void reset() noexcept;
 
-    /** Starts a gesture: takes the module switches from `values` and begins fading in.
-        lengthSamples is the gesture length (-1 for Hold: the progress then spans barSamples). */
+    /** Starts a gesture: takes the module switches from `values`, copies the captured input
+        for the stutter and the divide replay, and begins fading in. lengthSamples is the
+        gesture length (-1 for Hold: the progress then spans barSamples). */
     void start (const float* values, const TransportClock& transport, std::int64_t lengthSamples,
                 std::int64_t barSamples, float repeatFactor) noexcept;
 
@@ -75,16 +88,39 @@ public:
     float getFadeGain() const noexcept          { return fadeGain; }
     std::int64_t getLengthSamples() const noexcept { return lengthSamples; }
     std::int64_t getTailSamples() const noexcept { return tailSamples; }
+    std::uint32_t getRandomSeed() const noexcept { return randomSeed; }
+    const StutterLooper& getLooper() const noexcept { return looper; }
+
+    /** Length of the fade that ends the tails, in samples. */
+    std::int64_t getTailFadeSamples() const noexcept { return tailFadeSamples; }
 
     // Written by the audio thread at every rendered stretch, read by the editor's displays:
     // the position within the gesture, 0..1 (0 when not playing).
     std::atomic<float> progress { 0.0f };
 
 private:
+    void controlUpdate (double p) noexcept;
+    void clearEffectMemory() noexcept;
+    static int noteDenominator (float choice) noexcept;
+
     const CaptureBuffer* capture = nullptr;
     double sampleRate = 48000.0;
     int maxBlockSize = 0;
     int channels = 2;
+
+    StutterLooper looper;
+    DivideBuffer divideBuffer;
+    GateStage gate;
+    PitchShifter pitchShifter;
+    SweepFilter filter;
+    Flanger flanger;
+    DriveStage drive;
+    RingModulator ringModulator;
+    BitCrusher crusher;
+    TapeStop tapeStop;
+    BitCrusher destroyStage;
+    TempoDelay delay;
+    ReverbSend reverb;
 
     float values[numValues] {};
 
@@ -92,14 +128,17 @@ private:
          flangerOn = false, driveOn = false, ringOn = false, crushOn = false, tapeOn = false,
          delayOn = false, reverbOn = false;
 
-    int loopLength = 1;
-    float divideSpeed = 0.5f;
+    // Whether the pitch, flanger, delay and reverb memories hold anything since their last clear.
+    bool pitchUsed = false, flangerUsed = false, delayUsed = false, reverbUsed = false;
+
     int gateStepSamples = 1;
     int delayStepSamples = 1;
     float movementFactor = 1.0f;
     float spaceFactor = 1.0f;
     float destroyAmount = 0.0f;
     float wetGain = 1.0f;
+    std::uint32_t randomSeed = 1;
+    std::uint32_t startCount = 0;
     float fadeGain = 0.0f;
     float playTarget = 0.0f;
     float fadeStep = 0.001f;
@@ -107,9 +146,10 @@ private:
     std::int64_t lengthSamples = 1;
     std::int64_t tailSamples = 0;
     std::int64_t tailLength = 0;
+    std::int64_t tailFadeSamples = 1;
     bool stretchRendered = false;
 
-    std::vector<float> work[2], wet[2];
+    std::vector<float> work[2], wet[2], reverbScratch[2], tailScratch[2];
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureVoice)
 };

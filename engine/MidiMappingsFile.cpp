@@ -1,5 +1,4 @@
 #include "QuorvaneProcessor.h"
-#include "UserFolders.h"
 
 using namespace midi_learn;
 
@@ -32,7 +31,7 @@ namespace
 
 juce::File QuorvaneProcessor::getMidiMappingsFile() const
 {
-    return userPresetsFolder().getChildFile ("midi-mappings.xml");
+    return presetManager.presetsFolder().getChildFile ("midi-mappings.xml");
 }
 
 void QuorvaneProcessor::loadMidiMappings()

@@ -25,6 +25,11 @@ struct OutputLimiter
     /** Limits the channels in place. */
     void process (float* const* channels, int numChannels, int numSamples) noexcept
     {
+        // Nothing to do while the gain is at rest and no sample reaches the ceiling: the
+        // per-sample path would leave every sample exactly as it is.
+        if (gain == 1.0f && allWithinCeiling (channels, numChannels, numSamples))
+            return;
+
         for (int i = 0; i < numSamples; ++i)
         {
             float peak = 0.0f;
@@ -48,6 +53,16 @@ struct OutputLimiter
     }
 
 private:
+    /** True when every sample is finite and no louder than the ceiling. */
+    static bool allWithinCeiling (const float* const* channels, int numChannels, int numSamples) noexcept
+    {
+        bool within = true;
+        for (int c = 0; c < numChannels; ++c)
+            for (int i = 0; i < numSamples; ++i)
+                within &= std::abs (channels[c][i]) <= ceiling; // false for NaN too
+        return within;
+    }
+
     static float coefficientFor (double timeConstantSamples) noexcept
     {
         return timeConstantSamples <= 1.0 ? 1.0f : (float) (1.0 - std::exp (-1.0 / timeConstantSamples));

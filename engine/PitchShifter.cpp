@@ -59,8 +59,12 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
     {
         currentRatio += (targetRatio - currentRatio) * glideCoefficient;
 
+        // A non-finite input sample would otherwise be read back for a whole window.
         for (int c = 0; c < numToProcess; ++c)
-            buffers[c][(size_t) writeIndex] = channelData[c][startSample + i];
+        {
+            const float x = channelData[c][startSample + i];
+            buffers[c][(size_t) writeIndex] = std::isfinite (x) ? x : 0.0f;
+        }
 
         // The ratio is bounded, so one step moves the tap by far less than a window;
         // the wrap is nevertheless done in constant time whatever the step.

@@ -30,6 +30,15 @@ QuorvaneProcessor::QuorvaneProcessor()
     repeatDivParam = apvts.getRawParameterValue ("macro.repeatDiv");
     clockBpmParam = apvts.getRawParameterValue ("clock.bpm");
 
+    // A loaded preset replaces the tree like a restore: edits of the old tree waiting for
+    // their write-back are dropped, and none lands in the new tree before the bank reloads.
+    presetManager.replaceState = [this] (const juce::ValueTree& tree)
+    {
+        const juce::ScopedLock sl (gestureBank.getTreeLock());
+        gestureBank.beginStateReplacement();
+        apvts.replaceState (tree);
+    };
+
     for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
         learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
 
@@ -47,6 +56,7 @@ QuorvaneProcessor::QuorvaneProcessor()
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
+    restoreCompletion.cancelPendingUpdate();
     cancelPendingUpdate();
 
     // A learned mapping whose save is still waiting would otherwise be lost.
@@ -259,12 +269,31 @@ void QuorvaneProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int 
     auto* const* out = buffer.getArrayOfWritePointers();
     auto* const* dry = dryBuffer.getArrayOfReadPointers();
 
-    for (int i = 0; i < numSamples; ++i)
+    if (dryWetSmoothed.isSmoothing() || outputGainSmoothed.isSmoothing())
     {
-        const float w = dryWetSmoothed.getNextValue();
-        const float g = outputGainSmoothed.getNextValue();
-        for (int ch = 0; ch < numChannels; ++ch)
-            out[ch][i] = ((1.0f - w) * dry[ch][i] + w * out[ch][i]) * g;
+        for (int i = 0; i < numSamples; ++i)
+        {
+            const float w = dryWetSmoothed.getNextValue();
+            const float g = outputGainSmoothed.getNextValue();
+            for (int ch = 0; ch < numChannels; ++ch)
+                out[ch][i] = ((1.0f - w) * dry[ch][i] + w * out[ch][i]) * g;
+        }
+    }
+    else
+    {
+        // Settled: the same arithmetic with constant factors, vectorised; fully wet at unity
+        // gain (the usual case) leaves the engine's output as it is.
+        const float w = dryWetSmoothed.getCurrentValue();
+        const float g = outputGainSmoothed.getCurrentValue();
+        if (w != 1.0f || g != 1.0f)
+        {
+            for (int ch = 0; ch < numChannels; ++ch)
+            {
+                juce::FloatVectorOperations::multiply (out[ch], w, numSamples);
+                juce::FloatVectorOperations::addWithMultiply (out[ch], dry[ch], 1.0f - w, numSamples);
+                juce::FloatVectorOperations::multiply (out[ch], g, numSamples);
+            }
+        }
     }
 
     if (limiterParam->load() > 0.5f)
@@ -275,19 +304,6 @@ void QuorvaneProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int 
 juce::AudioProcessorEditor* QuorvaneProcessor::createEditor()
 {
     return new juce::GenericAudioProcessorEditor (*this);
-}
-
-void QuorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
-{
-    if (auto xml = apvts.copyState().createXml())
-        copyXmlToBinary (*xml, destData);
-}
-
-void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
-{
-    if (auto xml = getXmlFromBinary (data, sizeInBytes))
-        if (xml->hasTagName (apvts.state.getType()))
-            apvts.replaceState (juce::ValueTree::fromXml (*xml));
 }
 
 void QuorvaneProcessor::handleAsyncUpdate()

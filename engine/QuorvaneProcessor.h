@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <vector>
 
 #include "CaptureBuffer.h"
 #include "EngineSettings.h"
@@ -12,6 +13,7 @@
 #include "MidiClockFollower.h"
 #include "MidiLearn.h"
 #include "OutputLimiter.h"
+#include "PresetManager.h"
 #include "TransportClock.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
@@ -77,11 +79,34 @@ public:
     void saveMidiMappings();
 
     //==============================================================================
+    // State history, message thread only.
+
+    /** Records the whole state for undo (at most 16 steps) and forgets the redo steps. */
+    void pushUndoSnapshot();
+    /** Steps back one snapshot; false when there is none. The UI settings stay as they are. */
+    bool undo();
+    /** Steps forward one snapshot; false when there is none. The UI settings stay as they are. */
+    bool redo();
+    /** Swaps the live state with the alternate one (taking the live one as the alternate the first time). */
+    void toggleAB();
+    /** Makes the live state the alternate one. */
+    void storeAB();
+    /** Replaces the live state with a copy of a tree and reloads the gestures from it. */
+    void loadStateTree (const juce::ValueTree& tree);
+
+    static constexpr size_t maxUndoSteps = 16;
+
+    //==============================================================================
     juce::AudioProcessorValueTreeState apvts;
     GestureBank gestureBank { apvts };
 
     /** Starts and stops the gestures and renders the wet signal. */
     GestureEngine engine;
+
+    /** User and factory presets and the favourites (message thread). */
+    PresetManager presetManager { apvts,
+                                  [this] { gestureBank.reloadFromState(); },
+                                  [this] { gestureBank.flushDirtySlot(); } };
 
     /** The musical time of the last block (audio thread; tests read it between blocks). */
     const TransportClock& getTransport() const noexcept { return transport; }
@@ -101,6 +126,22 @@ public:
     std::atomic<int> pendingBank { -1 };
 
 private:
+    /** A restore that arrived on another thread finishes on the message thread through
+        this member: being owned by the processor, it can never run after the processor
+        is gone (its destructor cancels a pending call). */
+    struct RestoreCompletion final : public juce::AsyncUpdater
+    {
+        explicit RestoreCompletion (QuorvaneProcessor& p) : owner (p) {}
+        ~RestoreCompletion() override { cancelPendingUpdate(); }
+        void handleAsyncUpdate() override { owner.finishStateRestore(); }
+        QuorvaneProcessor& owner;
+    };
+
+    void finishStateRestore();
+    void replaceWholeState (const juce::ValueTree& newState);
+    void sanitiseParameterValues (juce::ValueTree& restored) const;
+    void readLegacyMidiMappings (const juce::ValueTree& restored);
+
     TransportClock transport;
 
 public:
@@ -130,6 +171,13 @@ private:
 
     bool lastTriggerState = false;
 
+public:
+    // Whole-state snapshots, newest last; message thread only.
+    std::vector<juce::ValueTree> undoStack, redoStack;
+    juce::ValueTree abAlternate;
+    bool abShowingB = false;
+
+private:
     // Raw parameter values read by the audio thread (plain units).
     std::atomic<float>* enabledParam = nullptr;
     std::atomic<float>* dryWetParam = nullptr;
@@ -142,6 +190,11 @@ private:
     std::atomic<float>* limiterParam = nullptr;
     std::atomic<float>* repeatDivParam = nullptr;
     std::atomic<float>* clockBpmParam = nullptr;
+
+    // The bank a restore chose, until its message-thread half has run (-1: none).
+    // Written by the restoring thread, taken on the message thread.
+    std::atomic<int> pendingRestoreBank { -1 };
+    RestoreCompletion restoreCompletion { *this };
 
     /** Completes an armed learn, or applies learned controllers and notes; leaves the buffer as it is. */
     void processMidiLearn (const juce::MidiBuffer& midi) noexcept;

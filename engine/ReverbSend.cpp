@@ -43,6 +43,16 @@ void ReverbSend::setRoom (float roomSize, float damping) noexcept
         reverb.setParameters (wanted);
 }
 
+namespace
+{
+    /** Replaces non-finite samples with silence: the reverb's combs would keep them for good. */
+    void clearNonFinite (float* samples, int count) noexcept
+    {
+        for (int i = 0; i < count; ++i)
+            samples[i] = std::isfinite (samples[i]) ? samples[i] : 0.0f;
+    }
+}
+
 void ReverbSend::process (const float* const* source, float* const* destination, int numChannels,
                           int startSample, int numSamples, float* scratchLeft, float* scratchRight) noexcept
 {
@@ -60,6 +70,7 @@ void ReverbSend::process (const float* const* source, float* const* destination,
         if (numToProcess == 1)
         {
             juce::FloatVectorOperations::copy (scratchLeft, source[0] + first, count);
+            clearNonFinite (scratchLeft, count);
             reverb.processMono (scratchLeft, count);
             juce::FloatVectorOperations::addWithMultiply (destination[0] + first, scratchLeft, sendLevel, count);
         }
@@ -67,6 +78,8 @@ void ReverbSend::process (const float* const* source, float* const* destination,
         {
             juce::FloatVectorOperations::copy (scratchLeft, source[0] + first, count);
             juce::FloatVectorOperations::copy (scratchRight, source[1] + first, count);
+            clearNonFinite (scratchLeft, count);
+            clearNonFinite (scratchRight, count);
             reverb.processStereo (scratchLeft, scratchRight, count);
             juce::FloatVectorOperations::addWithMultiply (destination[0] + first, scratchLeft, sendLevel, count);
             juce::FloatVectorOperations::addWithMultiply (destination[1] + first, scratchRight, sendLevel, count);

@@ -82,4 +82,9 @@ void SweepFilter::process (float* const* channelData, int numChannels, int start
                 sample = band;
         }
     }
+
+    // A non-finite input sample (from upstream) would stay in the integrators for good.
+    for (int c = 0; c < numToProcess; ++c)
+        if (! std::isfinite (ic1eq[c] + ic2eq[c]))
+            ic1eq[c] = ic2eq[c] = 0.0f;
 }

@@ -43,8 +43,12 @@ void TapeStop::process (float* const* data, int numChannels, int startSample, in
         const int n = startSample + i;
         const auto writeIndex = (size_t) ((int64_t) writeCount % size);
 
+        // A non-finite input sample would be played back again as the tape slows.
         for (int ch = 0; ch < numToProcess; ++ch)
-            buffers[(size_t) ch][writeIndex] = data[ch][n];
+        {
+            const float x = data[ch][n];
+            buffers[(size_t) ch][writeIndex] = std::isfinite (x) ? x : 0.0f;
+        }
 
         const double p = juce::jlimit (0.0, 1.0, progressStart + i * progressStep);
         const double speed = std::max (1.0 - std::pow (p, exponent), 0.0);

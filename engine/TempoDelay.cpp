@@ -70,9 +70,14 @@ void TempoDelay::process (const float* const* source, float* const* destination,
         dampState[0] += (inLeft - dampState[0]) * dampCoefficient;
         dampState[1] += (inRight - dampState[1]) * dampCoefficient;
 
-        left[writeIndex] = dampState[0] * feedback + source[0][n];
+        // A non-finite input sample would otherwise circulate in the feedback loop for good.
+        const float toLeft = dampState[0] * feedback + source[0][n];
+        left[writeIndex] = std::isfinite (toLeft) ? toLeft : 0.0f;
         if (stereo)
-            right[writeIndex] = dampState[1] * feedback + source[1][n];
+        {
+            const float toRight = dampState[1] * feedback + source[1][n];
+            right[writeIndex] = std::isfinite (toRight) ? toRight : 0.0f;
+        }
 
         if (++writeIndex == lineSamples)
             writeIndex = 0;

@@ -359,3 +359,46 @@ TEST_F (MidiLearn, LearnedValuesReachTheParameterAndTheGestureFromTheMessageThre
     EXPECT_FLOAT_EQ (processor().gestureBank.slots[5].get (repeatIndex), 0.0f);
     EXPECT_FLOAT_EQ (processor().gestureBank.slots[4].get (repeatIndex), 50.0f);
 }
+
+TEST_F (MidiLearn, NotesStillPlayPadsWhileLearningAndALearnedPadNotePlaysAtOnce)
+{
+    p.set ("global.quantize", 0.0f);
+    auto activePad = [this] { return processor().engine.activePad.load(); };
+
+    // A refused note still plays its pad.
+    arm (2);
+    send ({ noteOn (36) });
+    EXPECT_EQ (processor().learnConflictNote.load(), 36);
+    EXPECT_EQ (activePad(), 0);
+    send ({ noteOff (36) });
+    EXPECT_EQ (activePad(), -1);
+
+    // The note that completes a pad learn plays that pad in the same block; the old note no longer does.
+    arm (15); // pad 3
+    send ({ noteOn (70) });
+    EXPECT_EQ (padNote (3), 70);
+    EXPECT_EQ (activePad(), 3);
+    send ({ noteOff (70) });
+    ASSERT_EQ (activePad(), -1);
+    send ({ noteOn (39) });
+    EXPECT_EQ (activePad(), -1);
+}
+
+TEST_F (MidiLearn, ABankPressStopsWhatPlaysUnlessTheBankIsAlreadyCurrent)
+{
+    p.set ("global.quantize", 0.0f);
+    processor().macroMappings[9].store (20); // bank 2 on controller 20
+
+    send ({ noteOn (40) });
+    ASSERT_EQ (processor().engine.activePad.load(), 4);
+    sendAndSettle ({ cc (20, 127) });
+    EXPECT_EQ (bank(), 1);
+    send ({});
+    EXPECT_EQ (processor().engine.activePad.load(), -1);
+
+    send ({ cc (20, 0), noteOn (41) });
+    ASSERT_EQ (processor().engine.activePad.load(), 5);
+    sendAndSettle ({ cc (20, 127) }); // bank index 1 is current already: nothing stops
+    send ({});
+    EXPECT_EQ (processor().engine.activePad.load(), 5);
+}

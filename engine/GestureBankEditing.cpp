@@ -1,0 +1,378 @@
+// Whole-gesture editing of the gesture bank: random generation with module locks,
+// clearing, and the gesture and bank clipboards.
+
+#include "GestureBank.h"
+#include "StateProperties.h"
+#include "StateValues.h"
+
+#include <initializer_list>
+
+namespace
+{
+    const juce::Identifier nameId ("name");
+    const juce::Identifier colourId ("colour");
+
+    template <int index>
+    constexpr int valueIndex() noexcept
+    {
+        static_assert (index >= 0, "not a per-gesture parameter");
+        return index;
+    }
+
+    #define GESTURE_VALUE(id) valueIndex<gestureValueIndex (id)>()
+
+    /** The draws of one generation, with JUCE's shared generator. */
+    struct Draw
+    {
+        juce::Random& random;
+        float factor;
+
+        float u() { return random.nextFloat(); }
+        float chance (float p) { return u() < p ? 1.0f : 0.0f; }
+        float scaled (float p) { return u() < juce::jmin (0.95f, p * factor) ? 1.0f : 0.0f; }
+        float range (float a, float b) { return a + u() * (b - a); }
+        float pick (std::initializer_list<float> list) { return *(list.begin() + random.nextInt ((int) list.size())); }
+        float exponential (float base, float octaves) { return base * std::pow (2.0f, octaves * u()); }
+    };
+
+    bool isLocked (int locks, int module) noexcept { return (locks & (1 << module)) != 0; }
+}
+
+//==============================================================================
+int GestureBank::getGenerateLocks() const
+{
+    return stateValues::readIndex (apvts.state.getProperty (stateProperties::generateLocks), 0,
+                                   std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+}
+
+void GestureBank::setGenerateLock (int module, bool locked)
+{
+    const int bit = 1 << juce::jlimit (0, numModules - 1, module);
+    const int locks = getGenerateLocks();
+
+    const juce::ScopedLock sl (treeLock);
+    apvts.state.setProperty (stateProperties::generateLocks, locked ? (locks | bit) : (locks & ~bit), nullptr);
+}
+
+//==============================================================================
+void GestureBank::generateSlot (int slot, int intensity)
+{
+    const int level = intensity < 1 ? 0 : (intensity > 1 ? 2 : 1);
+    const bool subtle = level == 0, extreme = level == 2;
+    Draw draw { juce::Random::getSystemRandom(), subtle ? 0.6f : (extreme ? 1.4f : 1.0f) };
+
+    const int locks = getGenerateLocks();
+    auto& record = slots[(size_t) slot];
+    auto set = [&record] (int index, float value) { record.set (index, value); };
+
+    if (! isLocked (locks, stutterModule))
+    {
+        set (GESTURE_VALUE ("stutter.on"), draw.chance (0.9f));
+        set (GESTURE_VALUE ("stutter.division"), subtle  ? draw.pick ({ 2, 2, 3, 3, 3, 4 })
+                                               : extreme ? draw.pick ({ 3, 4, 4, 5, 5, 6, 2 })
+                                                         : draw.pick ({ 2, 3, 3, 3, 4, 4, 4, 5, 1 }));
+        float type = 0.0f;
+        if (draw.u() >= 0.7f)
+            type = draw.u() < 0.5f ? 1.0f : 2.0f;
+        set (GESTURE_VALUE ("stutter.divisionType"), type);
+        set (GESTURE_VALUE ("stutter.reverse"), draw.chance (extreme ? 0.35f : 0.2f));
+        set (GESTURE_VALUE ("stutter.smoothing"), draw.range (4, 20));
+    }
+
+    if (! isLocked (locks, gateModule))
+    {
+        set (GESTURE_VALUE ("gate.on"), draw.scaled (0.4f));
+        set (GESTURE_VALUE ("gate.division"), draw.pick ({ 3, 4, 4, 5 }));
+        set (GESTURE_VALUE ("gate.depth"), subtle ? draw.range (40, 80) : draw.range (60, 100));
+        set (GESTURE_VALUE ("gate.attack"), draw.range (0.5f, 5));
+        set (GESTURE_VALUE ("gate.release"), draw.range (10, 80));
+        int pattern = draw.random.nextInt (256);
+        if (juce::countNumberOfBits ((uint32_t) pattern) < 2)
+            pattern = 85;
+        set (GESTURE_VALUE ("gate.pattern"), (float) pattern);
+    }
+
+    if (! isLocked (locks, pitchModule))
+    {
+        set (GESTURE_VALUE ("pitch.on"), draw.scaled (0.3f));
+        const float octaveChance = subtle ? 0.05f : (extreme ? 0.4f : 0.15f);
+        set (GESTURE_VALUE ("pitch.semitones"), draw.u() < octaveChance ? draw.pick ({ -24, 24 })
+                                                                        : draw.pick ({ -12, -7, -5, 5, 7, 12 }));
+        set (GESTURE_VALUE ("pitch.glide"), draw.range (20, 200));
+    }
+
+    if (! isLocked (locks, filterModule))
+    {
+        set (GESTURE_VALUE ("filter.on"), draw.scaled (0.5f));
+        set (GESTURE_VALUE ("filter.type"), (float) draw.random.nextInt (3));
+        set (GESTURE_VALUE ("filter.cutoff"), draw.exponential (200, 5.3f));
+        set (GESTURE_VALUE ("filter.resonance"), extreme ? draw.range (40, 65) : draw.range (20, 60));
+        set (GESTURE_VALUE ("filter.mod"), draw.range (-3, 3));
+    }
+
+    if (! isLocked (locks, crushModule))
+    {
+        set (GESTURE_VALUE ("crush.on"), draw.scaled (0.25f));
+        set (GESTURE_VALUE ("crush.bits"), 5 + (extreme ? 4 : 7) * draw.u());
+        set (GESTURE_VALUE ("crush.rate"), draw.range (1, 12));
+        set (GESTURE_VALUE ("crush.mix"), draw.range (60, 85));
+    }
+
+    if (! isLocked (locks, tapeStopModule))
+    {
+        set (GESTURE_VALUE ("tape.on"), draw.scaled (extreme ? 0.25f : 0.1f));
+        set (GESTURE_VALUE ("tape.curve"), draw.range (20, 80));
+    }
+
+    if (! isLocked (locks, delayModule))
+    {
+        set (GESTURE_VALUE ("delay.on"), draw.scaled (0.35f));
+        set (GESTURE_VALUE ("delay.division"), draw.pick ({ 2, 3, 3, 4 }));
+        set (GESTURE_VALUE ("delay.feedback"), draw.range (20, 60));
+        set (GESTURE_VALUE ("delay.filterFreq"), draw.exponential (1000, 3));
+        set (GESTURE_VALUE ("delay.mix"), draw.range (20, 50));
+        set (GESTURE_VALUE ("delay.pingpong"), draw.chance (0.6f));
+    }
+
+    if (! isLocked (locks, reverbModule))
+    {
+        set (GESTURE_VALUE ("reverb.on"), draw.scaled (0.25f));
+        set (GESTURE_VALUE ("reverb.size"), draw.range (30, 80));
+        set (GESTURE_VALUE ("reverb.damp"), draw.range (30, 70));
+        set (GESTURE_VALUE ("reverb.mix"), draw.range (15, 40));
+    }
+
+    if (! isLocked (locks, divideModule))
+    {
+        set (GESTURE_VALUE ("divide.on"), draw.scaled (extreme ? 0.2f : 0.1f));
+        set (GESTURE_VALUE ("divide.factor"), draw.pick ({ 0, 0, 1, 2 }));
+        set (GESTURE_VALUE ("divide.bars"), draw.pick ({ 0, 0, 1 }));
+        set (GESTURE_VALUE ("divide.smoothing"), draw.range (8, 30));
+    }
+
+    if (! isLocked (locks, flangerModule))
+    {
+        set (GESTURE_VALUE ("flanger.on"), draw.scaled (0.3f));
+        set (GESTURE_VALUE ("flanger.rate"), draw.range (0.08f, 1.5f));
+        set (GESTURE_VALUE ("flanger.depth"), draw.range (2, 10));
+        set (GESTURE_VALUE ("flanger.feedback"), extreme ? draw.range (40, 60) : draw.range (15, 50));
+        set (GESTURE_VALUE ("flanger.mix"), draw.range (35, 65));
+        set (GESTURE_VALUE ("flanger.stereo"), draw.chance (0.7f));
+    }
+
+    if (! isLocked (locks, driveModule))
+    {
+        set (GESTURE_VALUE ("drive.on"), draw.scaled (0.3f));
+        set (GESTURE_VALUE ("drive.amount"), extreme ? draw.range (30, 70) : draw.range (15, 50));
+        set (GESTURE_VALUE ("drive.tone"), draw.range (35, 75));
+        set (GESTURE_VALUE ("drive.mix"), draw.range (70, 100));
+    }
+
+    if (! isLocked (locks, ringModModule))
+    {
+        set (GESTURE_VALUE ("ringmod.on"), draw.scaled (extreme ? 0.25f : 0.12f));
+        set (GESTURE_VALUE ("ringmod.freq"), draw.exponential (40, 5));
+        set (GESTURE_VALUE ("ringmod.mix"), extreme ? draw.range (30, 80) : draw.range (30, 55));
+    }
+
+    // Motion and macros are never locked.
+    set (motionTargetIndex, draw.u() < 0.3f ? 0.0f : (float) (1 + draw.random.nextInt (6)));
+    set (motionShapeIndex, (float) draw.random.nextInt (6));
+    set (motionDirectionIndex, (float) draw.random.nextInt (3));
+    set (motionAmountIndex, subtle ? draw.range (20, 50) : (extreme ? draw.range (50, 100) : draw.range (30, 80)));
+    set (macroRepeatIndex, draw.pick ({ 25, 50, 50, 50, 50, 75, 0, 100 }));
+    set (macroMovementIndex, subtle ? draw.range (30, 60) : (extreme ? draw.range (50, 90) : draw.range (35, 75)));
+    set (macroSpaceIndex, draw.range (25, 70));
+
+    float destroy = 0.0f;
+    if (! subtle && draw.u() < (extreme ? 0.5f : 0.25f))
+        destroy = draw.range (15, 50);
+    set (macroDestroyIndex, destroy);
+
+    // At least one (SUBTLE), two (CREATIVE) or three (EXTREME) effect modules on; stutter does not count.
+    const int minimumActive = level + 1;
+    int active = 0;
+    for (int module = 1; module < numModules; ++module)
+        if (record.get (moduleValueRanges[(size_t) module].first) > 0.5f)
+            ++active;
+
+    for (int attempts = 0; active < minimumActive && attempts < 40; ++attempts)
+    {
+        const int module = 1 + draw.random.nextInt (numModules - 1);
+        if (isLocked (locks, module))
+            continue;
+
+        const int onSwitch = moduleValueRanges[(size_t) module].first;
+        if (record.get (onSwitch) < 0.5f)
+        {
+            record.set (onSwitch, 1.0f);
+            ++active;
+        }
+    }
+}
+
+void GestureBank::clearSlot (int slot)
+{
+    const int locks = getGenerateLocks();
+    auto& record = slots[(size_t) slot];
+
+    for (int module = 0; module < numModules; ++module)
+    {
+        if (isLocked (locks, module))
+            continue;
+
+        const auto run = moduleValueRanges[(size_t) module];
+        record.set (run.first, 0.0f);   // off, stutter included
+        for (int i = run.first + 1; i <= run.last; ++i)
+            record.set (i, gestureParameterTable[(size_t) i].defaultValue);
+    }
+
+    record.set (motionTargetIndex, 0.0f);
+    record.set (motionShapeIndex, 0.0f);
+    record.set (motionDirectionIndex, 0.0f);
+    record.set (motionAmountIndex, 50.0f);
+    record.set (macroRepeatIndex, 50.0f);
+    record.set (macroMovementIndex, 50.0f);
+    record.set (macroSpaceIndex, 50.0f);
+    record.set (macroDestroyIndex, 0.0f);
+}
+
+//==============================================================================
+void GestureBank::generateSelected (int intensity)
+{
+    const juce::ScopedLock sl (treeLock);
+    const int slot = slotOf (selectedPad.load());
+    generateSlot (slot, intensity);
+    writeSlotToTree (slot);
+    applySlot (selectedPad.load());
+}
+
+void GestureBank::generateAll (int intensity)
+{
+    generateBank (currentBank.load(), intensity);
+}
+
+void GestureBank::generateBank (int bank, int intensity)
+{
+    bank = clampBank (bank);
+    const juce::ScopedLock sl (treeLock);
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        generateSlot (bank * numPads + pad, intensity);
+        writeSlotToTree (bank * numPads + pad);
+    }
+
+    if (bank == currentBank.load())
+        applySlot (selectedPad.load());
+}
+
+void GestureBank::clearSelected()
+{
+    const juce::ScopedLock sl (treeLock);
+    const int slot = slotOf (selectedPad.load());
+    clearSlot (slot);
+    writeSlotToTree (slot);
+    applySlot (selectedPad.load());
+}
+
+void GestureBank::clearAll()
+{
+    clearBank (currentBank.load());
+}
+
+void GestureBank::clearBank (int bank)
+{
+    bank = clampBank (bank);
+    const juce::ScopedLock sl (treeLock);
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        clearSlot (bank * numPads + pad);
+        writeSlotToTree (bank * numPads + pad);
+    }
+
+    if (bank == currentBank.load())
+        applySlot (selectedPad.load());
+}
+
+//==============================================================================
+juce::ValueTree GestureBank::clipboardCopyOf (int slot) const
+{
+    const auto gesture = gestureChild (slot);
+    if (! gesture.isValid())
+        return {};
+
+    auto copy = gesture.createCopy();
+    copy.removeProperty (nameId, nullptr);
+    copy.removeProperty (colourId, nullptr);
+    return copy;
+}
+
+void GestureBank::copyAttributesInto (const juce::ValueTree& source, juce::ValueTree& target, int slot)
+{
+    for (const auto& id : attributeIds)
+        if (const auto* value = source.getPropertyPointer (id))
+            target.setProperty (id, *value, nullptr);
+
+    readSlotFromTree (slot, target);
+}
+
+void GestureBank::copyGesture (int pad)
+{
+    const juce::ScopedLock sl (treeLock);
+    const int slot = slotOf (pad);
+    writeSlotToTree (slot);
+
+    if (auto copy = clipboardCopyOf (slot); copy.isValid())
+        gestureClipboard = copy;
+}
+
+void GestureBank::pasteGesture (int pad)
+{
+    pad = clampPad (pad);
+    const juce::ScopedLock sl (treeLock);
+    const int slot = slotOf (pad);
+    auto target = gestureChild (slot);
+    if (! gestureClipboard.isValid() || ! target.isValid())
+        return;
+
+    copyAttributesInto (gestureClipboard, target, slot);
+
+    if (pad == selectedPad.load())
+        applySlot (pad);
+}
+
+void GestureBank::copyBank (int bank)
+{
+    bank = clampBank (bank);
+    const juce::ScopedLock sl (treeLock);
+
+    // Every edit still waiting for its write-back goes into the copy, not only the selected one.
+    flushDirtySlot();
+
+    for (int pad = 0; pad < numPads; ++pad)
+        bankClipboard[(size_t) pad] = clipboardCopyOf (bank * numPads + pad);
+
+    bankClipboardFilled = true;
+}
+
+void GestureBank::pasteBank (int bank)
+{
+    if (! bankClipboardFilled)
+        return;
+
+    bank = clampBank (bank);
+    const juce::ScopedLock sl (treeLock);
+
+    for (int pad = 0; pad < numPads; ++pad)
+    {
+        const int slot = bank * numPads + pad;
+        auto target = gestureChild (slot);
+        if (bankClipboard[(size_t) pad].isValid() && target.isValid())
+            copyAttributesInto (bankClipboard[(size_t) pad], target, slot);
+    }
+
+    if (bank == currentBank.load())
+        applySlot (selectedPad.load());
+}
+
+#undef GESTURE_VALUE

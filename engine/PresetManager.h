@@ -1,0 +1,99 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+/** The preset store: user presets as one ".brevatone" file each in the per-user presets
+    folder, the factory presets embedded in the program, and the favourites in
+    "favorites.txt". A preset is the state tree without the screen and keyboard settings,
+    plus a "presetCategory" attribute.
+
+    Nothing is cached: the folder and the files are read again on every call. All calls come
+    from the message thread. */
+class PresetManager
+{
+public:
+    /** A factory preset: its name and the embedded XML document. */
+    struct FactoryPreset
+    {
+        juce::String name;
+        const char* data = nullptr;
+        int size = 0;
+    };
+
+    PresetManager (juce::AudioProcessorValueTreeState& stateToUse,
+                   std::function<void()> presetLoadedCallback,
+                   std::function<void()> beforeSaveCallback);
+
+    //==============================================================================
+    /** The user presets and the factory presets, sorted naturally ignoring case, with
+        "Maelric Vostrel" first. A user preset hides a factory preset of the same name. */
+    juce::StringArray getPresetNames() const;
+
+    /** Writes the current state as a preset; false when the name holds nothing a file
+        name can keep, or the file cannot be written. */
+    bool savePreset (const juce::String& name, const juce::String& category);
+
+    /** Replaces the state with the preset's (keeping the screen and keyboard settings);
+        false, with the state untouched, when there is no such preset or it does not parse. */
+    bool loadPreset (const juce::String& name);
+
+    /** The preset's "presetCategory", empty when it has none. */
+    juce::String getPresetCategory (const juce::String& name) const;
+
+    bool isFavorite (const juce::String& name) const;
+    void setFavorite (const juce::String& name, bool favourite);
+    juce::StringArray getFavorites() const;
+
+    /** The per-user presets folder, created when missing. */
+    juce::File presetsFolder() const;
+
+    //==============================================================================
+    /** The nine categories of the Save dialog and the preset browser, in their order. */
+    static const juce::StringArray& presetCategories();
+
+    /** The root properties that a preset neither stores nor changes. */
+    static const juce::Array<juce::Identifier>& getUiOnlyProperties();
+
+    /** The 27 factory presets in the resource table's order. */
+    static const std::vector<FactoryPreset>& getFactoryPresets();
+
+    /** The factory preset of exactly that name, or nullptr. */
+    static const FactoryPreset* findFactoryPreset (const juce::String& name);
+
+    /** Removes the UI-only properties from a tree. */
+    static void stripUiOnlyProperties (juce::ValueTree& tree);
+
+    /** The file name a preset of that name is saved under, without extension: trimmed,
+        without the characters file names cannot hold; empty when nothing is left. */
+    static juce::String presetFileNameFor (const juce::String& name);
+
+    static constexpr const char* fileExtension = ".brevatone";
+    static constexpr const char* favouritesFileName = "favorites.txt";
+    static constexpr const char* headlinerPreset = "Maelric Vostrel";
+
+    //==============================================================================
+    /** Called at the end of a successful load (the gesture bank reloads from the new tree). */
+    std::function<void()> onPresetLoaded;
+
+    /** Called before a save takes the state (the gesture bank writes its pending edits). */
+    std::function<void()> onBeforeSave;
+
+    /** Puts a loaded preset's tree in place of the live state, before `onPresetLoaded`. The
+        processor routes it through its own state replacement; when unset, the parameter
+        store's `replaceState` is used. */
+    std::function<void (const juce::ValueTree&)> replaceState;
+
+private:
+    juce::File getFavoritesFile() const;
+    juce::StringArray readFavourites() const;
+    juce::File findUserPresetFile (const juce::String& name) const;
+    std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::String& name) const;
+
+    juce::AudioProcessorValueTreeState& apvts;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
+};

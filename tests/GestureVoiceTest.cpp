@@ -1,0 +1,455 @@
+#include "TestHelpers.h"
+#include "CaptureBuffer.h"
+#include "GestureRecord.h"
+#include "GestureVoice.h"
+#include "MotionCurve.h"
+#include "StutterLooper.h"
+#include "TransportClock.h"
+
+using namespace testing_support;
+
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int barAt120 = 96000;
+
+    /** A voice on its own, fed from a capture buffer at 120 BPM and 48 kHz. */
+    struct VoiceRig
+    {
+        explicit VoiceRig (int channels = 2, int blockSize = 512)
+            : numChannels (channels), block (blockSize)
+        {
+            capture.prepare (channels, (int) (12.0 * rate));
+            transport.setSampleRate (rate);
+            transport.setTempo (120.0);
+            voice.prepare (rate, block, channels, capture);
+
+            for (int i = 0; i < numGestureValues; ++i)
+                values[i] = gestureParameterTable[(size_t) i].defaultValue;
+        }
+
+        /** Writes a signal into the capture buffer, block by block, as the processor does. */
+        void captureInput (const juce::AudioBuffer<float>& input)
+        {
+            for (int start = 0; start < input.getNumSamples(); start += block)
+            {
+                const int n = std::min (block, input.getNumSamples() - start);
+                const float* channels[2] = { input.getReadPointer (0, start),
+                                             input.getReadPointer (std::min (1, input.getNumChannels() - 1), start) };
+                capture.write (channels, input.getNumChannels(), n);
+            }
+        }
+
+        void start (std::int64_t lengthSamples = barAt120, float repeatFactor = 1.0f)
+        {
+            realtime_guard::Scope guard;
+            voice.start (values, transport, lengthSamples, barAt120, repeatFactor);
+            EXPECT_EQ (guard.finish().total(), 0) << "a gesture start allocated, freed or locked";
+        }
+
+        /** Renders numSamples: dry is `dryValue` (or the given buffer), the outputs start at
+            `outputValue` (what the other voice or the input left there). */
+        juce::AudioBuffer<float> render (int numSamples, float dryValue = 0.0f, float outputValue = 0.0f,
+                                         int stretch = -1)
+        {
+            juce::AudioBuffer<float> out (numChannels, numSamples);
+            juce::AudioBuffer<float> dry (numChannels, block);
+            const int step = stretch > 0 ? stretch : block;
+
+            for (int start = 0; start < numSamples; start += step)
+            {
+                const int n = std::min (step, numSamples - start);
+                juce::AudioBuffer<float> outputs (numChannels, block);
+                for (int c = 0; c < numChannels; ++c)
+                {
+                    juce::FloatVectorOperations::fill (dry.getWritePointer (c), dryValue, block);
+                    juce::FloatVectorOperations::fill (outputs.getWritePointer (c), outputValue, block);
+                }
+                {
+                    realtime_guard::Scope guard;
+                    voice.process (outputs.getArrayOfWritePointers(), dry.getArrayOfReadPointers(), numChannels, 0, n);
+                    EXPECT_EQ (guard.finish().total(), 0) << "the voice allocated, freed or locked";
+                }
+                for (int c = 0; c < numChannels; ++c)
+                    out.copyFrom (c, start, outputs, c, 0, n);
+            }
+            return out;
+        }
+
+        void switchOffEveryModule()
+        {
+            for (int index : { 0, 5, 11, 16, 19, 25, 29, 31, 35, 39, 45, 49 })
+                values[index] = 0.0f;
+        }
+
+        int numChannels, block;
+        CaptureBuffer capture;
+        TransportClock transport;
+        GestureVoice voice;
+        float values[numGestureValues] {};
+    };
+
+    juce::AudioBuffer<float> noise (int channels, int numSamples, int seed = 5)
+    {
+        juce::AudioBuffer<float> buffer (channels, numSamples);
+        fillNoise (buffer, 0.5f, seed);
+        return buffer;
+    }
+}
+
+//==============================================================================
+namespace
+{
+    struct LoopCase
+    {
+        const char* name;
+        float division, type, repeatFactor;
+        int expectedLength;
+    };
+}
+
+class VoiceLoopLength : public ::testing::TestWithParam<LoopCase> {};
+
+TEST_P (VoiceLoopLength, LoopRepeatsTheLastNoteValueOfInput)
+{
+    const auto& c = GetParam();
+    VoiceRig rig;
+    const auto input = noise (2, 4 * barAt120 / 2);
+    rig.captureInput (input);
+    const int T = input.getNumSamples();
+
+    rig.switchOffEveryModule();
+    rig.values[0] = 1.0f;
+    rig.values[1] = c.division;
+    rig.values[2] = c.type;
+    rig.values[3] = 8.0f;
+    rig.start (4 * barAt120, c.repeatFactor);
+
+    const int L = c.expectedLength;
+    const int X = std::min (L / 4, 384);
+    const auto out = rig.render (L + 2 * (L - X) + 16);
+
+    // After the 8 ms fade-in the first pass is the input's last L samples, in order...
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 400; i < L - X; i += 7)
+            ASSERT_NEAR (out.getSample (ch, i), input.getSample (ch, T - L + i), 1.0e-6f) << c.name << " " << i;
+
+    // ...and every later pass lasts L - X samples (the seam's crossfade is played once).
+    for (int i = L; i < L + (L - X); i += 5)
+        ASSERT_NEAR (out.getSample (0, i + L - X), out.getSample (0, i), 1.0e-6f) << c.name << " " << i;
+    int mismatches = 0;
+    for (int i = L; i < L + 200; ++i)
+        mismatches += std::abs (out.getSample (0, i + L - X - 1) - out.getSample (0, i)) > 1.0e-3f;
+    EXPECT_GT (mismatches, 150) << c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P (Divisions, VoiceLoopLength, ::testing::Values (
+    LoopCase { "half",              1.0f, 0.0f, 1.0f,  48000 },
+    LoopCase { "quarter",           2.0f, 0.0f, 1.0f,  24000 },
+    LoopCase { "eighth",            3.0f, 0.0f, 1.0f,  12000 },
+    LoopCase { "eighth_dotted",     3.0f, 1.0f, 1.0f,  18000 },
+    LoopCase { "eighth_triplet",    3.0f, 2.0f, 1.0f,  8000 },
+    LoopCase { "sixteenth",         4.0f, 0.0f, 1.0f,  6000 },
+    LoopCase { "thirtysecond",      5.0f, 0.0f, 1.0f,  3000 },
+    LoopCase { "sixtyfourth_trip",  6.0f, 2.0f, 1.0f,  1000 },
+    LoopCase { "eighth_repeat_x4",  3.0f, 0.0f, 0.25f, 3000 },
+    LoopCase { "eighth_repeat_x05", 3.0f, 0.0f, 2.0f,  24000 },
+    LoopCase { "eighth_repeat_odd", 3.0f, 0.0f, 0.574349177f, 6892 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+
+TEST (GestureVoice, SixteenthRepeatsAfterTheDocumentedLength)
+{
+    // 1/16 at 120 BPM with 8 ms smoothing: the loop is 6000 samples with a 384-sample seam,
+    // so the first pass lasts 6000 samples and every further pass 5616.
+    VoiceRig rig;
+    const auto input = noise (2, barAt120);
+    rig.captureInput (input);
+    rig.switchOffEveryModule();
+    rig.values[0] = 1.0f;
+    rig.values[1] = 4.0f;
+    rig.start();
+    EXPECT_EQ (rig.voice.getLooper().getLoopLength(), 6000);
+    EXPECT_EQ (rig.voice.getLooper().getCrossfadeSamples(), 384);
+
+    const auto out = rig.render (24000);
+    // The second pass starts at 6000 with the loop's sample 384; the third at 11616.
+    for (int i = 0; i < 1000; ++i)
+    {
+        ASSERT_NEAR (out.getSample (0, 6000 + i), input.getSample (0, barAt120 - 6000 + 384 + i), 1.0e-6f);
+        ASSERT_NEAR (out.getSample (0, 11616 + i), out.getSample (0, 6000 + i), 1.0e-6f);
+    }
+}
+
+TEST (GestureVoice, ReverseReadsTheLoopBackwards)
+{
+    VoiceRig rig;
+    const auto input = noise (2, barAt120);
+    rig.captureInput (input);
+    rig.switchOffEveryModule();
+    rig.values[0] = 1.0f;
+    rig.values[1] = 4.0f;   // 6000 samples
+    rig.values[4] = 1.0f;
+    rig.start();
+
+    const auto out = rig.render (6000);
+    for (int i = 400; i < 6000 - 384; ++i)
+        ASSERT_NEAR (out.getSample (1, i), input.getSample (1, barAt120 - 1 - i), 1.0e-6f) << i;
+}
+
+TEST (GestureVoice, WithoutStutterTheLiveInputRunsThroughTheChain)
+{
+    VoiceRig rig;
+    rig.captureInput (noise (2, 4800));
+    rig.switchOffEveryModule();
+    rig.start();
+    const auto out = rig.render (2048, 0.3f, 0.0f);
+    EXPECT_NEAR (out.getSample (0, 2000), 0.3f, 1.0e-6f);
+    EXPECT_NEAR (out.getSample (1, 2000), 0.3f, 1.0e-6f);
+}
+
+//==============================================================================
+TEST (GestureVoice, EqualPowerFadeInAndOut)
+{
+    // 1 ms smoothing at 48 kHz: the fade takes 48 samples each way. With the dry signal 1
+    // and the outputs 0 the output is the wet gain sin (g pi / 2); with dry 0 and outputs 1
+    // it is what the voice leaves of the output, cos (g pi / 2).
+    for (const bool measureWet : { true, false })
+    {
+        VoiceRig rig;
+        rig.captureInput (noise (2, 4800));
+        rig.switchOffEveryModule();
+        rig.values[3] = 1.0f;
+        rig.start();
+
+        const float dry = measureWet ? 1.0f : 0.0f, before = measureWet ? 0.0f : 1.0f;
+        const auto in = rig.render (64, dry, before, 16);
+        rig.voice.release();
+        const auto out = rig.render (64, dry, before, 16);
+
+        for (int i = 0; i < 64; ++i)
+        {
+            const float gainIn = std::min (1.0f, (float) (i + 1) / 48.0f);
+            const float gainOut = std::max (0.0f, 1.0f - (float) (i + 1) / 48.0f);
+            const double expectedIn = measureWet ? std::sin (gainIn * juce::MathConstants<double>::halfPi)
+                                                 : std::cos (gainIn * juce::MathConstants<double>::halfPi);
+            const double expectedOut = measureWet ? std::sin (gainOut * juce::MathConstants<double>::halfPi)
+                                                  : (gainOut > 0.0f ? std::cos (gainOut * juce::MathConstants<double>::halfPi) : 1.0);
+            ASSERT_NEAR (in.getSample (0, i), expectedIn, 2.0e-4) << measureWet << " in " << i;
+            ASSERT_NEAR (out.getSample (0, i), expectedOut, 2.0e-4) << measureWet << " out " << i;
+        }
+        EXPECT_NEAR (in.getSample (1, 23), 0.70710678, 1.0e-4); // half way: -3 dB either way
+        EXPECT_FALSE (rig.voice.isActive());
+    }
+}
+
+TEST (GestureVoice, SmoothingOutsideItsRangeIsClamped)
+{
+    for (auto [smoothing, fadeSamples] : { std::pair { 0.2f, 48 }, std::pair { 200.0f, 2400 } })
+    {
+        VoiceRig rig;
+        rig.switchOffEveryModule();
+        rig.values[3] = smoothing;
+        rig.start();
+        const auto out = rig.render (fadeSamples + 16, 1.0f, 0.0f, 8);
+        EXPECT_NEAR (out.getSample (0, fadeSamples / 2 - 1), 0.70710678f, 1.0e-3f) << smoothing;
+        EXPECT_NEAR (out.getSample (0, fadeSamples - 1), 1.0f, 1.0e-6f) << smoothing;
+    }
+}
+
+TEST (GestureVoice, ReleaseDuringFadeInFadesOutFromTheGainReached)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.values[3] = 1.0f;      // 48 samples
+    rig.start();
+    rig.render (12, 1.0f, 0.0f);
+    EXPECT_NEAR (rig.voice.getFadeGain(), 0.25f, 1.0e-6f);
+    rig.voice.release();
+    const auto out = rig.render (16, 1.0f, 0.0f);
+    EXPECT_NEAR (out.getSample (0, 0), std::sin ((11.0 / 48.0) * juce::MathConstants<double>::halfPi), 1.0e-4);
+    EXPECT_NEAR (out.getSample (0, 11), 0.0f, 1.0e-6f);
+    rig.start();               // and a new start fades in from where it stands
+    EXPECT_NEAR (rig.voice.getFadeGain(), 0.0f, 1.0e-6f);
+}
+
+//==============================================================================
+TEST (GestureVoice, VolumeMotionFollowsTheCurveOverTheGesture)
+{
+    // Target Volume with amount 100 and movement 50 (M = 1): the wet gain is the curve itself.
+    for (int shape : { 0, 4, 5 })
+    {
+        VoiceRig rig;
+        rig.switchOffEveryModule();
+        rig.values[52] = 6.0f;
+        rig.values[53] = (float) shape;
+        rig.values[55] = 100.0f;
+        const int length = 8192;
+        rig.start (length);
+        const auto seed = rig.voice.getRandomSeed();
+
+        const int stretch = 64;
+        const auto out = rig.render (length, 1.0f, 0.0f, stretch);
+        for (int s = 8; s < length / stretch; ++s)     // after the fade-in
+        {
+            const double p = (double) (s * stretch) / length;
+            ASSERT_NEAR (out.getSample (0, s * stretch + 5), MotionCurve::value (shape, 0, p, seed), 1.0e-5)
+                << shape << " " << s;
+        }
+    }
+}
+
+TEST (GestureVoice, RandomMotionDiffersBetweenStarts)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.values[52] = 6.0f;
+    rig.values[53] = 5.0f;
+    rig.values[55] = 100.0f;
+    rig.start (4096);
+    const auto first = rig.render (4096, 1.0f, 0.0f, 64);
+    const auto firstSeed = rig.voice.getRandomSeed();
+    rig.start (4096);
+    const auto second = rig.render (4096, 1.0f, 0.0f, 64);
+    EXPECT_NE (firstSeed, rig.voice.getRandomSeed());
+    EXPECT_EQ (firstSeed, 0x489E78B4u);
+
+    double difference = 0.0;
+    for (int i = 512; i < 4096; i += 64)
+        difference += std::abs (first.getSample (0, i) - second.getSample (0, i));
+    EXPECT_GT (difference, 1.0);
+}
+
+TEST (GestureVoice, MotionDepthZeroLeavesTheWetGainAlone)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.values[52] = 6.0f;
+    rig.values[53] = 4.0f;
+    rig.values[55] = 100.0f;
+    rig.values[57] = 0.0f;      // movement 0: depth 0
+    rig.start (4096);
+    const auto out = rig.render (4096, 1.0f, 0.0f, 64);
+    EXPECT_NEAR (out.getSample (0, 1000), 1.0f, 1.0e-6f);
+    EXPECT_NEAR (out.getSample (0, 4000), 1.0f, 1.0e-6f);
+}
+
+TEST (GestureVoice, HoldProgressRunsOverOneBarAndStays)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.start (-1);
+    EXPECT_EQ (rig.voice.getLengthSamples(), barAt120);
+    rig.render (barAt120 / 2);
+    rig.render (1);
+    EXPECT_NEAR (rig.voice.progress.load(), 0.5f, 1.0e-4f);
+    rig.render (barAt120);
+    rig.render (1);
+    EXPECT_FLOAT_EQ (rig.voice.progress.load(), 1.0f);
+    rig.voice.release();
+    rig.render (2048);
+    EXPECT_FLOAT_EQ (rig.voice.progress.load(), 0.0f);
+}
+
+TEST (GestureVoice, ModuleSwitchesStayAsTheyWereAtTheStart)
+{
+    // Switching the stutter on during a gesture that started without it changes nothing
+    // until the next start.
+    VoiceRig rig;
+    rig.captureInput (noise (2, barAt120));
+    rig.switchOffEveryModule();
+    rig.start();
+    float live[numGestureValues];
+    std::copy (rig.values, rig.values + numGestureValues, live);
+    live[0] = 1.0f;
+    rig.voice.refresh (live);
+    const auto out = rig.render (2048, 0.3f, 0.0f);
+    EXPECT_NEAR (out.getSample (0, 2000), 0.3f, 1.0e-6f);
+}
+
+//==============================================================================
+TEST (GestureVoice, TailsRingAfterReleaseAndEndWithAFade)
+{
+    // Delay on with feedback at its maximum, fed for a whole delay period: after the release
+    // the echoes ring for 4 s, still loud, and the last 100 ms fade out instead of stopping dead.
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.values[19] = 1.0f;    // delay on
+    rig.values[20] = 3.0f;    // 1/8 = 12000 samples
+    rig.values[21] = 100.0f;  // feedback 0.95
+    rig.values[23] = 100.0f;
+    rig.start();
+    rig.render (12000, 0.5f, 0.0f);
+    rig.voice.release();
+
+    const int tail = (int) (4.0 * rate);
+    const auto after = rig.render (tail + 4096, 0.0f, 0.0f);
+    EXPECT_FALSE (rig.voice.isActive());
+
+    int end = after.getNumSamples();
+    while (end > 0 && after.getSample (0, end - 1) == 0.0f && after.getSample (1, end - 1) == 0.0f)
+        --end;
+    EXPECT_NEAR (end, tail, 1024);   // 4 s after the fade-out completed
+
+    const int fade = (int) rig.voice.getTailFadeSamples();
+    const float beforeFade = after.getMagnitude (0, end - fade - 4800, 4800);
+    EXPECT_GT (beforeFade, 0.1f);
+    EXPECT_LT (after.getMagnitude (0, end - 240, 240), 0.06f * beforeFade);
+
+    float largestStep = 0.0f;
+    for (int i = end - fade; i <= end; ++i)
+        largestStep = std::max (largestStep, std::abs (after.getSample (0, i) - after.getSample (0, i - 1)));
+    EXPECT_LT (largestStep, 0.01f * beforeFade + 1.0e-4f);
+
+    const auto next = rig.render (2048, 0.0f, 0.0f);
+    EXPECT_EQ (next.getMagnitude (0, 0, 2048), 0.0f);
+}
+
+TEST (GestureVoice, StartingFromIdleForgetsTheOldEchoes)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    for (int index : { 16, 19, 31, 39 })  // pitch, delay, reverb, flanger
+        rig.values[index] = 1.0f;
+    rig.values[21] = 100.0f;
+    rig.values[17] = 0.0f;
+    rig.start();
+    rig.render (4096, 0.5f, 0.0f);
+    rig.voice.release();
+    rig.render ((int) (4.2 * rate), 0.0f, 0.0f);
+    ASSERT_FALSE (rig.voice.isActive());
+
+    // A new gesture on silent input: nothing of the old gesture may come back.
+    rig.start();
+    const auto out = rig.render (24000, 0.0f, 0.0f);
+    EXPECT_LT (out.getMagnitude (0, 0, 24000), 1.0e-6f);
+    EXPECT_LT (out.getMagnitude (1, 0, 24000), 1.0e-6f);
+}
+
+TEST (GestureVoice, RestartDuringTheTailsKeepsThem)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.values[19] = 1.0f;
+    rig.values[20] = 4.0f;    // 1/16 = 6000 samples
+    rig.values[21] = 80.0f;
+    rig.start();
+    rig.render (2048, 0.5f, 0.0f);
+    rig.voice.release();
+    rig.render (2048, 0.0f, 0.0f);
+    ASSERT_TRUE (rig.voice.isActive());
+
+    rig.start();
+    const auto out = rig.render (24000, 0.0f, 0.0f);
+    EXPECT_GT (out.getMagnitude (0, 0, 24000), 0.05f);
+}
+
+TEST (GestureVoice, IdleAfterFadeWithoutDelayOrReverb)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.start();
+    rig.render (1024, 0.5f);
+    rig.voice.release();
+    rig.render (1024);
+    EXPECT_FALSE (rig.voice.isActive());
+}
