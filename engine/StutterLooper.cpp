@@ -106,7 +106,10 @@ void StutterLooper::render (float* const* out, int numChannels, int startSample,
     const int X = crossfadeSamples;
     const double seamStart = (double) (L - X);
 
-    for (int s = startSample; s < startSample + numSamples; ++s)
+    const int end = startSample + numSamples;
+    int s = startSample;
+
+    while (s < end)
     {
         if (X > 0 && phase >= seamStart)
         {
@@ -121,14 +124,37 @@ void StutterLooper::render (float* const* out, int numChannels, int startSample,
                 const float* row = rows[(size_t) std::min (channels - 1, c)].data();
                 out[c][s] = fadeIn * sampleAt (row, h) + fadeOut * sampleAt (row, phase);
             }
+
+            ++s;
+            phase += 1.0;
         }
         else
         {
+            // Up to the seam (or the loop's end) the loop is a straight run of the copy.
+            const int first = (int) phase;
+            const int run = std::min (end - s, (X > 0 ? L - X : L) - first);
+
             for (int c = 0; c < numChannels; ++c)
-                out[c][s] = sampleAt (rows[(size_t) std::min (channels - 1, c)].data(), phase);
+            {
+                const float* row = rows[(size_t) std::min (channels - 1, c)].data();
+                float* dest = out[c] + s;
+
+                if (reverse)
+                {
+                    const float* source = row + (grabbedLength - 1 - first);
+                    for (int i = 0; i < run; ++i)
+                        dest[i] = source[-i];
+                }
+                else
+                {
+                    std::copy (row + (grabbedLength - L + first), row + (grabbedLength - L + first + run), dest);
+                }
+            }
+
+            s += run;
+            phase += (double) run;
         }
 
-        phase += 1.0;
         if (phase >= (double) L)
             phase = (double) X;
     }

@@ -377,3 +377,114 @@ TEST (GestureVoice, IdleAfterFadeWithoutDelayOrReverb)
     rig.render (1024);
     EXPECT_FALSE (rig.voice.isActive());
 }
+
+//==============================================================================
+// The control update drives the filter, pitch shifter and flanger as the macros and the motion say.
+
+namespace
+{
+    // A tone whose period divides the pitch shifter's half window (840 samples at 48 kHz), so
+    // that its two taps read it in phase and the shifted tone comes out clean.
+    constexpr double inPhaseTone = 8.0 * 48000.0 / 840.0; // 457.14 Hz
+}
+
+TEST (GestureVoice, PitchSettingShiftsTheLiveInput)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.values[16] = 1.0f;   // pitch on
+    rig.values[17] = 7.0f;
+    rig.values[18] = 0.0f;   // no glide
+    rig.start (4 * barAt120);
+    const auto out = rig.renderSine (24000, inPhaseTone);
+    EXPECT_NEAR (pitchByAutocorrelation (out.getReadPointer (0, 24000 - 8192), 8192, rate, 400.0, 900.0),
+                 inPhaseTone * std::pow (2.0, 7.0 / 12.0), 0.5);
+}
+
+TEST (GestureVoice, PitchMotionSweepsTwoOctavesAroundTheSetting)
+{
+    // Motion target Pitch, Line up, amount 100, movement 50 (a = 1): the offset runs from
+    // -12 to +12 semitones over the gesture and stays at +12 after its end.
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.values[16] = 1.0f;
+    rig.values[17] = 0.0f;
+    rig.values[18] = 0.0f;
+    rig.values[52] = 2.0f;
+    rig.values[55] = 100.0f;
+    const int length = 48000;
+    rig.start (length);
+    const auto out = rig.renderSine (length + 24000, inPhaseTone);
+
+    // Over the first 2048 samples the offset rises by about one semitone from -12.
+    const double early = pitchByAutocorrelation (out.getReadPointer (0, 1024), 2048, rate, 150.0, 400.0);
+    EXPECT_GT (early, inPhaseTone * 0.5 * 0.995);
+    EXPECT_LT (early, inPhaseTone * 0.5 * std::pow (2.0, 1.0 / 12.0));
+    EXPECT_NEAR (pitchByAutocorrelation (out.getReadPointer (0, length + 8000), 8192, rate, 600.0, 1200.0),
+                 2.0 * inPhaseTone, 0.5);
+}
+
+TEST (GestureVoice, MovementMacroScalesTheFilterSweep)
+{
+    // Low-pass at 500 Hz with "filter.mod" 1 octave: movement 100 (M = 2) doubles the sweep to
+    // two octaves, so at the end of the gesture 2 kHz sits at the cutoff (-6 dB at resonance 0);
+    // with movement 50 the cutoff ends at 1 kHz, an octave below 2 kHz (-14 dB).
+    for (auto [movement, expectedDb] : { std::pair { 100.0f, -6.0 }, std::pair { 50.0f, -14.0 } })
+    {
+        VoiceRig rig;
+        rig.switchOffEveryModule();
+        rig.values[11] = 1.0f;
+        rig.values[12] = 0.0f;
+        rig.values[13] = 500.0f;
+        rig.values[14] = 0.0f;
+        rig.values[15] = 1.0f;
+        rig.values[57] = movement;
+        const int length = 24000;
+        rig.start (length);
+        const auto out = rig.renderSine (length + 12000, 2000.0, 0.25f);
+        const double db = toDecibels (magnitudeAt (out.getReadPointer (0, length + 4000), 8000, 2000.0, rate) / 0.25);
+        EXPECT_NEAR (db, expectedDb, 1.5) << movement;
+    }
+}
+
+TEST (GestureVoice, FlangerCombFollowsItsDepthSetting)
+{
+    // Rate at its lowest and the LFO starting at 0: the delay stays near depth + 2 samples for
+    // the first tens of milliseconds. Depth 1 ms (48 samples): delay 50, so half-and-half mixing
+    // cancels 480 Hz and passes 960 Hz.
+    auto levelThroughFlanger = [] (double frequency)
+    {
+        VoiceRig rig;
+        rig.switchOffEveryModule();
+        rig.values[39] = 1.0f;
+        rig.values[40] = 0.02f;
+        rig.values[41] = 1.0f;
+        rig.values[42] = 0.0f;
+        rig.values[43] = 50.0f;
+        rig.start (4 * barAt120);
+        const auto out = rig.renderSine (4096, frequency, 0.25f);
+        return magnitudeAt (out.getReadPointer (0, 1024), 2048, frequency, rate);
+    };
+    EXPECT_LT (levelThroughFlanger (480.0), 0.01);
+    EXPECT_NEAR (levelThroughFlanger (960.0), 0.25, 0.01);
+}
+
+TEST (GestureVoice, SpaceMacroScalesTheEchoes)
+{
+    // Delay mix 30 %, no feedback: the echo comes back at 0.3 x S of the wet signal.
+    for (auto [space, expected] : { std::pair { 50.0f, 0.3f }, std::pair { 100.0f, 0.6f }, std::pair { 0.0f, 0.0f } })
+    {
+        VoiceRig rig;
+        rig.switchOffEveryModule();
+        rig.values[19] = 1.0f;
+        rig.values[20] = 4.0f;    // 1/16: 6000 samples
+        rig.values[21] = 0.0f;
+        rig.values[23] = 30.0f;
+        rig.values[24] = 0.0f;
+        rig.values[58] = space;
+        rig.start (4 * barAt120);
+        rig.render (1024, 0.5f, 0.0f);
+        const auto out = rig.render (8000, 0.0f, 0.0f);
+        EXPECT_NEAR (out.getSample (0, 6000 - 1024 + 500), 0.5f * expected, 1.0e-4f) << space;
+    }
+}

@@ -298,6 +298,14 @@ namespace testing_support
             return out;
         }
 
+        /** Renders a sine of `frequency` Hz as the live input (outputs start at 0). */
+        juce::AudioBuffer<float> renderSine (int numSamples, double frequency, float amplitude = 0.5f)
+        {
+            juce::AudioBuffer<float> dry (numChannels, numSamples);
+            fillSine (dry, frequency, sampleRate, amplitude);
+            return render (dry);
+        }
+
         void switchOffEveryModule()
         {
             for (int index : { 0, 5, 11, 16, 19, 25, 29, 31, 35, 39, 45, 49 })
