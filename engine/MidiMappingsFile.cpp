@@ -1,4 +1,5 @@
 #include "QuorvaneProcessor.h"
+#include "SafeXml.h"
 
 using namespace midi_learn;
 
@@ -40,7 +41,7 @@ void QuorvaneProcessor::loadMidiMappings()
     if (! file.existsAsFile())
         return;
 
-    const auto xml = juce::parseXML (file);
+    const auto xml = parseXmlFileSafely (file);
     if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase (rootTag.toString()))
         return;
 

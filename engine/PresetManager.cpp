@@ -1,4 +1,5 @@
 #include "PresetManager.h"
+#include "SafeXml.h"
 
 #include "EmbeddedResources.h"
 #include "StateProperties.h"
@@ -102,10 +103,10 @@ std::unique_ptr<juce::XmlElement> PresetManager::loadPresetXml (const juce::Stri
 {
     const auto file = findUserPresetFile (name);
     if (file != juce::File())
-        return juce::parseXML (file); // a user file that does not parse hides the factory preset
+        return parseXmlFileSafely (file); // a user file that does not parse hides the factory preset
 
     if (auto* preset = findFactoryPreset (name))
-        return juce::parseXML (juce::String::fromUTF8 (preset->data, preset->size));
+        return parseXmlSafely (juce::String::fromUTF8 (preset->data, preset->size));
 
     return nullptr;
 }

@@ -1,14 +1,12 @@
 // The plug-in state: saving and restoring the state tree, undo and redo, the A/B pair.
 
 #include "QuorvaneProcessor.h"
+#include "SafeXml.h"
 #include "StateProperties.h"
 #include "StateValues.h"
 
 namespace
 {
-    const juce::Identifier paramType ("PARAM");
-    const juce::Identifier idProperty ("id");
-    const juce::Identifier valueProperty ("value");
     const juce::Identifier gesturesType ("GESTURES");
     const juce::Identifier legacyActiveBank ("activeBank");
 }
@@ -37,7 +35,7 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (data == nullptr || sizeInBytes <= 0)
         return;
 
-    const auto xml = getXmlFromBinary (data, sizeInBytes);
+    const auto xml = parseXmlBlobSafely (data, sizeInBytes);
 
     // The tag must match exactly: a root of another spelling would replace the state tree's type.
     if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString())
@@ -56,7 +54,7 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     for (int pad = 0; pad < numPads; ++pad)
         restored.removeProperty (stateProperties::padKey (pad), nullptr);
 
-    sanitiseParameterValues (restored);
+    stateValues::sanitiseParameterValues (apvts, restored);
 
     {
         // No write-back of an edit made before the restore may land in the restored tree.
@@ -83,28 +81,6 @@ void QuorvaneProcessor::finishStateRestore()
 
     gestureBank.currentBank.store (bank);
     gestureBank.reloadFromState();
-}
-
-void QuorvaneProcessor::sanitiseParameterValues (juce::ValueTree& restored) const
-{
-    for (auto child : restored)
-    {
-        if (! child.hasType (paramType))
-            continue;
-
-        auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString());
-        const auto* stored = child.getPropertyPointer (valueProperty);
-        if (parameter == nullptr || stored == nullptr)
-            continue;
-
-        const double value = static_cast<double> (*stored);
-        const auto& range = parameter->getNormalisableRange();
-
-        if (! std::isfinite (value))
-            child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
-        else if (value < range.start || value > range.end)
-            child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);
-    }
 }
 
 void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)

@@ -139,7 +139,6 @@ private:
 
     void finishStateRestore();
     void replaceWholeState (const juce::ValueTree& newState);
-    void sanitiseParameterValues (juce::ValueTree& restored) const;
     void readLegacyMidiMappings (const juce::ValueTree& restored);
 
     TransportClock transport;

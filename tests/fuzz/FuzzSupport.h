@@ -7,6 +7,7 @@
 #include <cstdlib>
 
 #include "QuorvaneProcessor.h"
+#include "UserFolders.h"
 
 namespace juce
 {
@@ -49,5 +50,35 @@ namespace fuzz_support
             for (int i = 0; i < buffer.getNumSamples(); ++i)
                 if (! std::isfinite (buffer.getSample (ch, i)))
                     std::abort();
+    }
+
+    /** Points the per-user folders (presets, MIDI mappings) at a folder of the fuzzing run, so
+        that a fuzzer never reads or writes the user's own. CTest sets one already. */
+    inline void usePrivateConfigFolder()
+    {
+        if (std::getenv ("XDG_CONFIG_HOME") == nullptr)
+        {
+            const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-fuzz-config");
+            folder.createDirectory();
+            setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
+        }
+    }
+
+    /** Plays eight blocks of a sine with a pad note and aborts on any non-finite sample. */
+    inline void playAndRequireFinite (juce::AudioProcessor& processor)
+    {
+        juce::AudioBuffer<float> buffer (2, 256);
+        juce::MidiBuffer midi;
+        for (int block = 0; block < 8; ++block)
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 256; ++i)
+                    buffer.setSample (ch, i, 0.5f * std::sin (0.02f * (float) (block * 256 + i)));
+            midi.clear();
+            if (block == 1)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 10);
+            processor.processBlock (buffer, midi);
+            requireFinite (buffer);
+        }
     }
 }
