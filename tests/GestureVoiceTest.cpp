@@ -1,4 +1,5 @@
 #include "TestHelpers.h"
+#include "VoiceRig.h"
 #include "CaptureBuffer.h"
 #include "GestureRecord.h"
 #include "GestureVoice.h"
