@@ -1,4 +1,5 @@
 #include "TestHelpers.h"
+#include "VoiceRig.h"
 
 using namespace testing_support;
 
@@ -6,8 +7,8 @@ using namespace testing_support;
 // gesture's values at its start, set from them at every stretch, fed from the capture buffer.
 namespace
 {
-    constexpr double rate = VoiceRig::sampleRate;
-    constexpr int bar = VoiceRig::barSamples;
+    constexpr double rate = voice_rig::rate;
+    constexpr int bar = voice_rig::barAt120;
     constexpr int sixteenth = bar / 16;
 
     /** A rig whose gesture has every module off and a 1 ms wet fade (48 samples). */
@@ -166,7 +167,7 @@ TEST (VoiceModules, RingModulatorInTheChain)
     rig.set ("ringmod.mix", 100.0f);
     rig.start (bar);
 
-    const auto out = rig.render (sine (1000.0, 24000, 0.8f));
+    const auto out = rig.renderInput (sine (1000.0, 24000, 0.8f));
     for (int ch = 0; ch < 2; ++ch)
     {
         const float* data = out.getReadPointer (ch, 4000);
@@ -186,7 +187,7 @@ TEST (VoiceModules, DriveInTheChain)
     rig.set ("drive.mix", 100.0f);
     rig.start (bar);
 
-    const auto out = rig.render (sine (500.0, 24000, 0.5f));
+    const auto out = rig.renderInput (sine (500.0, 24000, 0.5f));
     const float* data = out.getReadPointer (0, 4000);
     EXPECT_NEAR (peakLevel (data, 20000), 0.258f, 0.01f);
     EXPECT_GT (magnitudeAt (data, 20000, 1500.0, rate) / magnitudeAt (data, 20000, 500.0, rate), 0.2);
@@ -195,6 +196,6 @@ TEST (VoiceModules, DriveInTheChain)
     ModuleRig off;
     off.set ("drive.amount", 100.0f);
     off.start (bar);
-    const auto clean = off.render (sine (500.0, 8000, 0.5f));
+    const auto clean = off.renderInput (sine (500.0, 8000, 0.5f));
     EXPECT_NEAR (peakLevel (clean.getReadPointer (0, 4000), 4000), 0.5f, 1.0e-3f);
 }

@@ -11,11 +11,7 @@
 #include <optional>
 #include <vector>
 
-#include "CaptureBuffer.h"
-#include "GestureRecord.h"
-#include "GestureVoice.h"
 #include "QuorvaneProcessor.h"
-#include "TransportClock.h"
 #include "MessageLoop.h"
 #include "RealtimeGuard.h"
 #include "ScopedConfigFolder.h"
@@ -207,117 +203,6 @@ namespace testing_support
                                       << counts.frees << " frees, " << counts.locks << " locks, "
                                       << counts.fileOpens << " file opens";
     }
-
-    /** A gesture voice on its own, fed from a capture buffer at 120 BPM and 48 kHz, with
-        the gesture's 60 values at their defaults. */
-    struct VoiceRig
-    {
-        static constexpr double sampleRate = 48000.0;
-        static constexpr int barSamples = 96000; // one 4/4 bar at 120 BPM
-
-        explicit VoiceRig (int channels = 2, int blockSize = 512)
-            : numChannels (channels), block (blockSize)
-        {
-            capture.prepare (channels, (int) (12.0 * sampleRate));
-            transport.setSampleRate (sampleRate);
-            transport.setTempo (120.0);
-            voice.prepare (sampleRate, block, channels, capture);
-
-            for (int i = 0; i < numGestureValues; ++i)
-                values[i] = gestureParameterTable[(size_t) i].defaultValue;
-        }
-
-        /** Sets one of the gesture's values by its parameter ID. */
-        void set (const char* id, float value)
-        {
-            for (int i = 0; i < numGestureValues; ++i)
-                if (juce::String (gestureParameterTable[(size_t) i].id) == id)
-                {
-                    values[i] = value;
-                    return;
-                }
-            ADD_FAILURE() << "no gesture value " << id;
-        }
-
-        /** Writes a signal into the capture buffer, block by block, as the processor does. */
-        void captureInput (const juce::AudioBuffer<float>& input)
-        {
-            for (int start = 0; start < input.getNumSamples(); start += block)
-            {
-                const int n = std::min (block, input.getNumSamples() - start);
-                const float* channels[2] = { input.getReadPointer (0, start),
-                                             input.getReadPointer (std::min (1, input.getNumChannels() - 1), start) };
-                capture.write (channels, input.getNumChannels(), n);
-            }
-        }
-
-        void start (std::int64_t lengthSamples = barSamples, float repeatFactor = 1.0f)
-        {
-            realtime_guard::Scope guard;
-            voice.start (values, transport, lengthSamples, barSamples, repeatFactor);
-            EXPECT_EQ (guard.finish().total(), 0) << "a gesture start allocated, freed or locked";
-        }
-
-        /** Renders numSamples: dry is `dryValue` (or the given buffer), the outputs start at
-            `outputValue` (what the other voice or the input left there). */
-        juce::AudioBuffer<float> render (int numSamples, float dryValue = 0.0f, float outputValue = 0.0f,
-                                         int stretch = -1)
-        {
-            juce::AudioBuffer<float> dry (numChannels, numSamples);
-            for (int c = 0; c < numChannels; ++c)
-                juce::FloatVectorOperations::fill (dry.getWritePointer (c), dryValue, numSamples);
-            return render (dry, outputValue, stretch);
-        }
-
-        /** Renders the given dry signal, the outputs starting at `outputValue` in every stretch. */
-        juce::AudioBuffer<float> render (const juce::AudioBuffer<float>& dryInput, float outputValue = 0.0f,
-                                         int stretch = -1)
-        {
-            const int numSamples = dryInput.getNumSamples();
-            juce::AudioBuffer<float> out (numChannels, numSamples);
-            juce::AudioBuffer<float> dry (numChannels, block);
-            const int step = stretch > 0 ? stretch : block;
-
-            for (int start = 0; start < numSamples; start += step)
-            {
-                const int n = std::min (step, numSamples - start);
-                juce::AudioBuffer<float> outputs (numChannels, block);
-                for (int c = 0; c < numChannels; ++c)
-                {
-                    dry.copyFrom (c, 0, dryInput, std::min (c, dryInput.getNumChannels() - 1), start, n);
-                    juce::FloatVectorOperations::fill (outputs.getWritePointer (c), outputValue, block);
-                }
-                {
-                    realtime_guard::Scope guard;
-                    voice.process (outputs.getArrayOfWritePointers(), dry.getArrayOfReadPointers(), numChannels, 0, n);
-                    EXPECT_EQ (guard.finish().total(), 0) << "the voice allocated, freed or locked";
-                }
-                for (int c = 0; c < numChannels; ++c)
-                    out.copyFrom (c, start, outputs, c, 0, n);
-            }
-            return out;
-        }
-
-        /** Renders a sine of `frequency` Hz as the live input (outputs start at 0). */
-        juce::AudioBuffer<float> renderSine (int numSamples, double frequency, float amplitude = 0.5f)
-        {
-            juce::AudioBuffer<float> dry (numChannels, numSamples);
-            fillSine (dry, frequency, sampleRate, amplitude);
-            return render (dry);
-        }
-
-        void switchOffEveryModule()
-        {
-            for (int index : { 0, 5, 11, 16, 19, 25, 29, 31, 35, 39, 45, 49 })
-                values[index] = 0.0f;
-        }
-
-        int numChannels, block;
-        CaptureBuffer capture;
-        TransportClock transport;
-        GestureVoice voice;
-        float values[numGestureValues] {};
-    };
 
     /** A processor prepared at a given rate and block size, with a stereo layout. */
     struct PreparedProcessor
