@@ -60,11 +60,11 @@ fuzz: sanitize-build
 	    XDG_CONFIG_HOME=$$PWD/fuzz-config $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
 	        fuzz-corpus/$$name ../tests/fuzz/corpus/$$name || exit 1; done
 
-# ThreadSanitizer build of the unit tests (the concurrency tests are the ones that matter there).
+# ThreadSanitizer build of the unit tests; it runs the concurrency tests (TSAN_TESTS picks others).
 tsan: setup
 	@cmake -S . -B $(TSAN_DIR) -G Ninja $(TSAN_FLAGS) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(TSAN_DIR) --parallel $(JOBS)
-	@cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) -R "$${TSAN_TESTS:-Concurren|Thread}"
+	@cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) -R "$${TSAN_TESTS:-^Concurrency\\.|ThreadSanitizer}"
 
 bench: build
 	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true

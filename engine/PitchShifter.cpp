@@ -82,8 +82,11 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
         if (secondDelay >= W)
             secondDelay -= W;
 
-        const float w1 = (float) std::sin (piOverWindow * tapDelay);
-        const float w2 = (float) std::sin (piOverWindow * secondDelay);
+        // The second tap sits half a window on, so its sine window is |cos| of the first's
+        // angle: one single-precision sine and cosine per sample.
+        const auto angle = (float) (piOverWindow * tapDelay);
+        const float w1 = std::sin (angle);
+        const float w2 = std::abs (std::cos (angle));
         const float norm = 1.0f / (w1 + w2 + 0.000001f);
 
         // Both tap distances lie in [0, W] and the buffer is 2W + 64 long: one wrap suffices.

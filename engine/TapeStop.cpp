@@ -37,6 +37,7 @@ void TapeStop::process (float* const* data, int numChannels, int startSample, in
         return;
 
     const auto size = (int64_t) bufferSamples;
+    const auto curveExponent = (float) exponent;
 
     for (int i = 0; i < numSamples; ++i)
     {
@@ -51,8 +52,10 @@ void TapeStop::process (float* const* data, int numChannels, int startSample, in
         }
 
         const double p = juce::jlimit (0.0, 1.0, progressStart + i * progressStep);
-        const double speed = std::max (1.0 - std::pow (p, exponent), 0.0);
-        const auto gain = (float) std::pow (speed, 0.4);
+        // Single precision is ample for the curve (the read position still adds up in double).
+        const float speedNow = std::max (1.0f - std::pow ((float) p, curveExponent), 0.0f);
+        const double speed = speedNow;
+        const float gain = std::pow (speedNow, 0.4f);
 
         if ((double) (bufferSamples - 2) > writeCount - readPosition)
         {

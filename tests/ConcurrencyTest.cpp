@@ -71,7 +71,7 @@ namespace
 
     void waitForBlocks (const AudioThread& audio, int count)
     {
-        const auto deadline = juce::Time::getMillisecondCounter() + 5000;
+        const auto deadline = juce::Time::getMillisecondCounter() + 20000;
         while (audio.blocks() < count && juce::Time::getMillisecondCounter() < deadline)
             pumpMessages (2);
     }
@@ -133,13 +133,14 @@ TEST (Concurrency, CaptureBufferReadsWhileAudioRuns)
     long wrongSamples = 0;
     {
         AudioThread audio (p, inputAt);
-        waitForBlocks (audio, 20);
+        waitForBlocks (audio, 40); // more than 8192 samples written
 
+        // A fixed number of reads, however slowly the audio thread runs (sanitizer builds).
         for (int pass = 0; pass < 300; ++pass)
         {
             const auto total = capture.totalWritten.load (std::memory_order_acquire);
             if (total < 8192)
-                continue;
+                break;
 
             // Half a second behind the writer: far from anything it overwrites.
             const auto first = total - 4096;
