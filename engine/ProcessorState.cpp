@@ -56,6 +56,9 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     stateValues::sanitiseParameterValues (apvts, restored);
 
+    // A parameter the state does not mention keeps its current value.
+    stateValues::addMissingParameterValues (apvts, restored);
+
     {
         // No write-back of an edit made before the restore may land in the restored tree.
         const juce::ScopedLock sl (gestureBank.getTreeLock());

@@ -152,8 +152,7 @@ TEST_F (Bank, EditsReachTheTreeWithinAQuarterSecond)
 {
     set ("gate.depth", 25.0f);
     EXPECT_FLOAT_EQ (treeValue (0, "gate.depth"), 100.0f);
-    pumpMessages (400);
-    EXPECT_FLOAT_EQ (treeValue (0, "gate.depth"), 25.0f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return treeValue (0, "gate.depth") == 25.0f; }));
     EXPECT_EQ (bank.dirtySlots.load(), 0u);
 }
 

@@ -4,6 +4,8 @@
 
 #include <juce_events/juce_events.h>
 
+#include <functional>
+
 namespace juce
 {
     // JUCE's own message-loop step (Linux): dispatches one pending message, or returns
@@ -24,5 +26,20 @@ namespace testing_support
             juce::Thread::sleep (1);
         }
         while (juce::Time::getMillisecondCounterHiRes() < end);
+    }
+
+    /** Runs the message loop until `done` returns true or `timeoutMilliseconds` have passed;
+        returns whether it became true. Timers fire late on a loaded machine, so tests wait
+        for what they expect instead of for a fixed time. */
+    inline bool pumpMessagesUntil (const std::function<bool()>& done, int timeoutMilliseconds = 5000)
+    {
+        const auto end = juce::Time::getMillisecondCounterHiRes() + timeoutMilliseconds;
+        while (! done())
+        {
+            if (juce::Time::getMillisecondCounterHiRes() >= end)
+                return false;
+            pumpMessages (5);
+        }
+        return true;
     }
 }

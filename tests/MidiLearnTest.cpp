@@ -95,8 +95,8 @@ TEST_F (MidiLearn, CompletedLearnIsSavedOnTheMessageThread)
     EXPECT_TRUE (processor().midiMappingsDirty.load());
     EXPECT_FALSE (config.midiMappingsFile().exists()); // no file access on the audio thread
 
-    pumpMessages (150); // the message thread's poll saves it
-    EXPECT_FALSE (processor().midiMappingsDirty.load());
+    // The message thread's poll saves it.
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! processor().midiMappingsDirty.load(); }));
 
     auto xml = juce::parseXML (config.midiMappingsFile());
     ASSERT_NE (xml, nullptr);
@@ -298,7 +298,7 @@ TEST_F (MidiLearn, BanksSwitchOnRisingEdgesOnly)
     // Several presses before the message thread runs leave only the last bank.
     send ({ cc (20, 0), noteOff (2), noteOn (2), cc (20, 127) });
     EXPECT_EQ (processor().pendingBank.load(), 1);
-    pumpMessages (150); // the message thread's poll
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return bank() == 1; })); // the message thread's poll
     EXPECT_EQ (bank(), 1);
 }
 
@@ -354,7 +354,8 @@ TEST_F (MidiLearn, LearnedValuesReachTheParameterAndTheGestureFromTheMessageThre
     // The audio thread leaves the parameter (and its listeners and locks) to the message thread.
     EXPECT_FLOAT_EQ (value ("macro.repeat"), 50.0f);
 
-    pumpMessages (150);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return value ("macro.repeat") == 0.0f
+                                                   && processor().gestureBank.slots[5].get (repeatIndex) == 0.0f; }));
     EXPECT_FLOAT_EQ (value ("macro.repeat"), 0.0f);
     EXPECT_FLOAT_EQ (processor().gestureBank.slots[5].get (repeatIndex), 0.0f);
     EXPECT_FLOAT_EQ (processor().gestureBank.slots[4].get (repeatIndex), 50.0f);

@@ -159,8 +159,7 @@ TEST (PluginState, LegacyControllerAssignmentsCountOnlyWithoutAMappingsFile)
         EXPECT_EQ (p.macroMappings[0].load(), -1);
         EXPECT_EQ ((int) p.apvts.state.getProperty ("macroCC2"), 5);   // stays in the tree
 
-        pumpMessages (100);
-        ASSERT_TRUE (config.midiMappingsFile().existsAsFile());
+        ASSERT_TRUE (pumpMessagesUntil ([&] { return config.midiMappingsFile().existsAsFile(); }));
         auto file = juce::parseXML (config.midiMappingsFile());
         ASSERT_NE (file, nullptr);
         EXPECT_EQ (file->getChildElement (2)->getIntAttribute ("mapping"), 5);
@@ -257,6 +256,25 @@ TEST (PluginState, RestoredParameterValuesAreFiniteAndInRange)
     EXPECT_GT (peakLevel (buffer.getReadPointer (0), 256), 0.1f);
 }
 
+TEST (PluginState, AParameterTheStateDoesNotMentionKeepsItsCurrentValue)
+{
+    QuorvaneProcessor p;
+    const auto block = editedState (p, [] (juce::ValueTree& t)
+    {
+        t.removeChild (t.getChildWithProperty ("id", "clock.bpm"), nullptr);
+        t.removeChild (t.getChildWithProperty ("id", "global.outputGain"), nullptr);
+        t.getChildWithProperty ("id", "global.dryWet").setProperty ("value", 25.0f, nullptr);
+    });
+
+    setParam (p.apvts, "clock.bpm", 97.0f);
+    setParam (p.apvts, "global.outputGain", -6.0f);
+    restoreState (p, block);
+
+    EXPECT_FLOAT_EQ (getParam (p.apvts, "clock.bpm"), 97.0f);
+    EXPECT_FLOAT_EQ (getParam (p.apvts, "global.outputGain"), -6.0f);
+    EXPECT_FLOAT_EQ (getParam (p.apvts, "global.dryWet"), 25.0f);
+}
+
 TEST (PluginState, RestoreFromAnotherThreadWinsOverAPendingEdit)
 {
     QuorvaneProcessor source;
@@ -302,8 +320,7 @@ TEST (PluginState, RestoreFromAnotherThreadSelectsTheBankOnTheMessageThread)
     restorer.join();
     EXPECT_EQ (p.gestureBank.currentBank.load(), 0);   // not yet: that runs on the message thread
 
-    pumpMessages (50);
-    EXPECT_EQ (p.gestureBank.currentBank.load(), 3);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return p.gestureBank.currentBank.load() == 3; }));
     EXPECT_EQ (p.gestureBank.selectedPad.load(), 2);
     EXPECT_FLOAT_EQ (getParam (p.apvts, "reverb.mix"), 77.0f);
 }
@@ -328,8 +345,7 @@ TEST (PluginState, DestroyingRightAfterARestoreFromAnotherThreadIsSafe)
     const auto block = saveState (source);
     std::thread restorer ([&] { restoreState (survivor, block); });
     restorer.join();
-    pumpMessages (20);
-    EXPECT_EQ (survivor.gestureBank.currentBank.load(), 1);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return survivor.gestureBank.currentBank.load() == 1; }));
 }
 
 //==============================================================================

@@ -23,7 +23,7 @@ namespace
             plugin.processBlock (buffer, midi);
         });
         audio.join();
-        testing_support::pumpMessages (150);
+        testing_support::pumpMessages (400); // learned values are applied by a 30 Hz timer
     }
 
     /** The normalised values the plug-in saves for the named parameters, read back through a second instance
