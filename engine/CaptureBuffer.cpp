@@ -138,14 +138,15 @@ void CaptureBuffer::readSamples (int channel, std::uint64_t firstPosition, float
     if (dest == nullptr || count <= 0)
         return;
 
-    std::fill (dest, dest + count, 0.0f);
-
     const ReadPin pin (*this);
     const auto& set = pin.rows();
     const int cap = set.capacity;
 
     if (cap <= 0 || set.channels.empty())
+    {
+        std::fill (dest, dest + count, 0.0f);
         return;
+    }
 
     const auto total = set.totalWritten.load (std::memory_order_acquire);
     const auto oldestHeld = total > (std::uint64_t) cap ? total - (std::uint64_t) cap : 0;
@@ -153,13 +154,21 @@ void CaptureBuffer::readSamples (int channel, std::uint64_t firstPosition, float
 
     const auto from = std::max (firstPosition, oldestHeld);
     const auto to = lastWanted < firstPosition ? total : std::min (lastWanted, total);
-    if (from >= to)
+    if (from >= to || from - firstPosition >= (std::uint64_t) count)
+    {
+        std::fill (dest, dest + count, 0.0f);
         return;
+    }
+
+    // Zeros only where nothing is held: a gesture start copies seconds of audio through here.
+    const int leading = (int) (from - firstPosition);
+    const int length = (int) std::min<std::uint64_t> (to - from, (std::uint64_t) (count - leading));
+    std::fill (dest, dest + leading, 0.0f);
+    std::fill (dest + leading + length, dest + count, 0.0f);
 
     const int row = std::clamp (channel, 0, (int) set.channels.size() - 1);
     const float* src = set.channels[(size_t) row].data();
-    float* out = dest + (from - firstPosition);
-    const int length = (int) (to - from);
+    float* out = dest + leading;
     const int firstSlot = (int) (from % (std::uint64_t) cap);
     const int firstRun = std::min (length, cap - firstSlot);
 

@@ -103,8 +103,6 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
 
 void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi)
 {
-    juce::ScopedNoDenormals noDenormals;
-
     const int numSamples = buffer.getNumSamples();
 
     // 1. A mono input feeding a stereo output: put the input on every output channel.
@@ -216,6 +214,10 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
     }
 
     engineResetWhileOff = false;
+
+    // Only the effect's own signal path needs denormals flushed; switched off, the audio
+    // passes untouched, and setting and restoring the flags is a good part of a short block.
+    juce::ScopedNoDenormals noDenormals;
 
     // 6. A block longer than prepared (or before any prepare) passes untouched too.
     if (numSamples > dryBuffer.getNumSamples())

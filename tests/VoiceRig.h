@@ -31,6 +31,18 @@ namespace testing_support
                 values[i] = gestureParameterTable[(size_t) i].defaultValue;
         }
 
+        /** Sets one of the gesture's values by its parameter ID. */
+        void set (const char* id, float value)
+        {
+            for (int i = 0; i < numGestureValues; ++i)
+                if (juce::String (gestureParameterTable[(size_t) i].id) == id)
+                {
+                    values[i] = value;
+                    return;
+                }
+            ADD_FAILURE() << "no gesture value " << id;
+        }
+
         /** Writes a signal into the capture buffer, block by block, as the processor does. */
         void captureInput (const juce::AudioBuffer<float>& input)
         {
