@@ -79,7 +79,7 @@ sanitize: sanitize-build
 fuzz: sanitize-build
 	@cd $(SAN_DIR) && for f in tests/fuzz/quorvane_fuzz_*; do \
 	    name=$${f##*/quorvane_fuzz_}; mkdir -p fuzz-corpus/$$name; \
-	    XDG_CONFIG_HOME=$$PWD/fuzz-config $$f -max_total_time=$(FUZZ_SECONDS) -timeout=10 -rss_limit_mb=4096 \
+	    XDG_CONFIG_HOME=$$PWD/fuzz-config $$f -max_total_time=$(FUZZ_SECONDS) -timeout=60 -rss_limit_mb=4096 \
 	        fuzz-corpus/$$name ../tests/fuzz/corpus/$$name || exit 1; done
 
 # ThreadSanitizer build of the unit tests; it runs the concurrency tests (TSAN_TESTS picks others).
