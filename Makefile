@@ -66,7 +66,7 @@ windows: setup
 
 windows-test: windows
 	@cmake --build $(WINDOWS_BUILD_DIR) --parallel $(JOBS)
-	@cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure
+	@cd $(WINDOWS_BUILD_DIR) && ctest --output-on-failure $(CTEST_RETRY)
 
 # The Windows build and its checks, where the MinGW compiler and Wine are installed.
 windows-check: setup

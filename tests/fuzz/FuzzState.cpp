@@ -31,19 +31,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 8; ++block)
-    {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 256; ++i)
-                buffer.setSample (ch, i, 0.5f * std::sin (0.02f * (float) (block * 256 + i)));
-        midi.clear();
-        if (block == 1)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 10);
-        processor.processBlock (buffer, midi);
-        requireFinite (buffer);
-    }
+    playAndRequireFinite (processor);
 
     juce::MemoryBlock saved;
     processor.getStateInformation (saved);
