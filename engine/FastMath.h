@@ -95,6 +95,18 @@ namespace fast_math
         cosine = 1.0f - y2 * c;
     }
 
+    /** tan (x) for 0 <= x < pi / 2, single precision (within 3 ulp). Above pi / 4 it is
+        cos (z) / sin (z) with z = pi / 2 - x, taken exactly from a split pi / 2, so that it
+        stays accurate as x nears pi / 2. */
+    inline float tan (float x) noexcept
+    {
+        const bool upper = x > 0.785398163f;
+        const float z = (1.57079637f - x) + -4.37113883e-8f;
+        float s, c;
+        sinCos (upper ? z : x, s, c);
+        return upper ? c / s : s / c;
+    }
+
     /** x^e in single precision (relative error below 1e-6) for x >= 0 and |e| <= 1;
         0 for x below 1e-30. */
     inline float powFloat (float x, float exponent) noexcept

@@ -74,9 +74,11 @@ void Flanger::process (float* const* channelData, int numChannels, int startSamp
             if (position < 0.0f)
                 position += (float) N;
 
-            const int i0 = ((int) position) % N;
+            // The delay is at least 2 samples, so the position lies in [0, N]: one wrap suffices.
+            const int whole = (int) position;
+            const int i0 = whole < N ? whole : whole - N;
             const int i1 = i0 + 1 < N ? i0 + 1 : 0;
-            const float frac = position - std::floor (position);
+            const float frac = position - (float) whole;
 
             auto& line = lines[c];
             const float delayed = (1.0f - frac) * line[(size_t) i0] + frac * line[(size_t) i1];

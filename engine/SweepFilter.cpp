@@ -1,5 +1,7 @@
 #include "SweepFilter.h"
+#include "FastMath.h"
 
+#include <algorithm>
 #include <cmath>
 
 void SweepFilter::prepare (double newSampleRate, int numChannels) noexcept
@@ -17,7 +19,6 @@ void SweepFilter::reset() noexcept
         ic2eq[c] = 0.0f;
     }
     smoothedCutoff = -1.0f;
-    coefficientCutoff = -1.0f;
 }
 
 void SweepFilter::process (float* const* channelData, int numChannels, int startSample, int numSamples,
@@ -38,48 +39,67 @@ void SweepFilter::process (float* const* channelData, int numChannels, int start
     const double sweepRatio = std::exp2 (progressStep * octaves);
     const double endFactor = std::exp2 (octaves);
 
-    for (int i = 0; i < numSamples; ++i, sweepFactor *= sweepRatio)
+    // Runs of samples in three passes: the smoothed cutoff (a recursion), the coefficients
+    // (vectorised), then the filter itself (a recursion).
+    constexpr int runLength = 64;
+    float cutoffs[runLength], a1s[runLength], a2s[runLength], a3s[runLength];
+
+    for (int first = 0; first < numSamples; first += runLength)
     {
-        const double p = progressStart + (double) i * progressStep;
-        const double factor = p <= 0.0 ? 1.0 : (p >= 1.0 ? endFactor : sweepFactor);
-        float target = baseCutoff * (float) factor;
-        if (target < 20.0f)
-            target = 20.0f;
-        else if (target > maxCutoff)
-            target = maxCutoff;
+        const int count = std::min (runLength, numSamples - first);
 
-        if (smoothedCutoff < 0.0f)
-            smoothedCutoff = target;
-        else
-            smoothedCutoff += (target - smoothedCutoff) * 0.002f;
-
-        if (smoothedCutoff != coefficientCutoff)
+        for (int r = 0; r < count; ++r, sweepFactor *= sweepRatio)
         {
-            coefficientCutoff = smoothedCutoff;
-            coefficientG = std::tan (3.1415927f * smoothedCutoff / rate);
+            const double p = progressStart + (double) (first + r) * progressStep;
+            const double factor = p <= 0.0 ? 1.0 : (p >= 1.0 ? endFactor : sweepFactor);
+            float target = baseCutoff * (float) factor;
+            if (target < 20.0f)
+                target = 20.0f;
+            else if (target > maxCutoff)
+                target = maxCutoff;
+
+            if (smoothedCutoff < 0.0f)
+                smoothedCutoff = target;
+            else
+                smoothedCutoff += (target - smoothedCutoff) * 0.002f;
+
+            cutoffs[r] = smoothedCutoff;
         }
 
-        const float g = coefficientG;
-        const float a1 = 1.0f / (1.0f + g * (g + k));
-        const float a2 = g * a1;
-        const float a3 = g * a2;
+        for (int r = 0; r < count; ++r)
+        {
+            const float g = fast_math::tan (3.1415927f * cutoffs[r] / rate);
+            const float a1 = 1.0f / (1.0f + g * (g + k));
+            a1s[r] = a1;
+            a2s[r] = g * a1;
+            a3s[r] = g * (g * a1);
+        }
 
         for (int c = 0; c < numToProcess; ++c)
         {
-            float& sample = channelData[c][startSample + i];
-            const float input = sample;
-            const float diff = input - ic2eq[c];
-            const float band = a1 * ic1eq[c] + a2 * diff;
-            const float low = ic2eq[c] + a2 * ic1eq[c] + a3 * diff;
-            ic1eq[c] = 2.0f * band - ic1eq[c];
-            ic2eq[c] = 2.0f * low - ic2eq[c];
+            float* samples = channelData[c] + startSample + first;
+            float s1 = ic1eq[c], s2 = ic2eq[c];
 
-            if (type == 0)
-                sample = low;
-            else if (type == 1)
-                sample = input - k * band - low;
-            else
-                sample = band;
+            for (int r = 0; r < count; ++r)
+            {
+                const float input = samples[r];
+                const float a1 = a1s[r], a2 = a2s[r], a3 = a3s[r];
+                const float diff = input - s2;
+                const float band = a1 * s1 + a2 * diff;
+                const float low = s2 + a2 * s1 + a3 * diff;
+                s1 = 2.0f * band - s1;
+                s2 = 2.0f * low - s2;
+
+                if (type == 0)
+                    samples[r] = low;
+                else if (type == 1)
+                    samples[r] = input - k * band - low;
+                else
+                    samples[r] = band;
+            }
+
+            ic1eq[c] = s1;
+            ic2eq[c] = s2;
         }
     }
 

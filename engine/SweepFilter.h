@@ -41,8 +41,4 @@ private:
     float smoothedCutoff = -1.0f;
     float ic1eq[2] {};
     float ic2eq[2] {};
-
-    // The tan coefficient is recomputed only when the smoothed cutoff actually moves.
-    float coefficientCutoff = -1.0f;
-    float coefficientG = 0.0f;
 };

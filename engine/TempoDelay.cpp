@@ -56,9 +56,11 @@ void TempoDelay::process (const float* const* source, float* const* destination,
     const int silentUntil = startSample + (int) juce::jlimit ((int64_t) 0, (int64_t) numSamples,
                                                               (int64_t) delaySamples - samplesWritten);
 
-    for (int n = startSample; n < startSample + numSamples; ++n)
+    // The read index trails the write index by the delay and wraps with it.
+    int readIndex = writeIndex - delaySamples < 0 ? writeIndex - delaySamples + lineSamples : writeIndex - delaySamples;
+
+    for (int n = startSample; n < startSample + numSamples; ++n, readIndex = readIndex + 1 == lineSamples ? 0 : readIndex + 1)
     {
-        const int readIndex = (writeIndex - delaySamples + lineSamples) % lineSamples;
         const bool held = n >= silentUntil;
         const float echoLeft = held ? left[readIndex] : 0.0f;
         const float echoRight = stereo ? (held ? right[readIndex] : 0.0f) : echoLeft;
