@@ -72,35 +72,47 @@ void DriveStage::setMix (float newMix) noexcept
 void DriveStage::process (float* const* data, int numChannels, int startSample, int numSamples) noexcept
 {
     const int numToProcess = std::min (channels, numChannels);
+    if (numToProcess <= 0 || numSamples <= 0)
+        return;
+
     const float dry = 1.0f - mix;
     const float gainIn = driveGain, gainOut = makeupGain, coefficient = toneCoefficient;
 
     // The curve runs over a run of samples at once (it vectorises); the tone filter after it
     // is a recursion and goes sample by sample.
     constexpr int runLength = 64;
-    float shaped[runLength];
+    float shaped[2][runLength];
+    float state[2] = { toneState[0], toneState[1] };
 
-    for (int c = 0; c < numToProcess; ++c)
+    for (int first = startSample; first < startSample + numSamples; first += runLength)
     {
-        float* samples = data[c];
-        float state = toneState[c];
+        const int count = std::min (runLength, startSample + numSamples - first);
 
-        for (int first = startSample; first < startSample + numSamples; first += runLength)
+        for (int c = 0; c < numToProcess; ++c)
         {
-            const int count = std::min (runLength, startSample + numSamples - first);
-            const float* x = samples + first;
-
+            const float* x = data[c] + first;
             for (int k = 0; k < count; ++k)
-                shaped[k] = fast_math::tanh (x[k] * gainIn) * gainOut;
-
-            for (int k = 0; k < count; ++k)
-            {
-                state += (shaped[k] - state) * coefficient;
-                samples[first + k] = dry * samples[first + k] + mix * state;
-            }
+                shaped[c][k] = fast_math::tanh (x[k] * gainIn) * gainOut;
         }
 
-        // A non-finite input sample would stay in the tone filter for good.
-        toneState[c] = std::isfinite (state) ? state : 0.0f;
+        // Both channels' filters in one loop: their recursions are independent and overlap.
+        float* left = data[0] + first;
+        float* right = numToProcess > 1 ? data[1] + first : nullptr;
+
+        for (int k = 0; k < count; ++k)
+        {
+            state[0] += (shaped[0][k] - state[0]) * coefficient;
+            left[k] = dry * left[k] + mix * state[0];
+
+            if (right != nullptr)
+            {
+                state[1] += (shaped[1][k] - state[1]) * coefficient;
+                right[k] = dry * right[k] + mix * state[1];
+            }
+        }
     }
+
+    // A non-finite input sample would stay in the tone filter for good.
+    for (int c = 0; c < numToProcess; ++c)
+        toneState[c] = std::isfinite (state[c]) ? state[c] : 0.0f;
 }

@@ -75,31 +75,43 @@ void SweepFilter::process (float* const* channelData, int numChannels, int start
             a3s[r] = g * (g * a1);
         }
 
-        for (int c = 0; c < numToProcess; ++c)
+        // Both channels in one loop: their recursions are independent and overlap.
+        float* left = channelData[0] + startSample + first;
+        float* right = numToProcess > 1 ? channelData[1] + startSample + first : nullptr;
+        float l1 = ic1eq[0], l2 = ic2eq[0], r1 = ic1eq[1], r2 = ic2eq[1];
+
+        for (int r = 0; r < count; ++r)
         {
-            float* samples = channelData[c] + startSample + first;
-            float s1 = ic1eq[c], s2 = ic2eq[c];
+            const float a1 = a1s[r], a2 = a2s[r], a3 = a3s[r];
 
-            for (int r = 0; r < count; ++r)
             {
-                const float input = samples[r];
-                const float a1 = a1s[r], a2 = a2s[r], a3 = a3s[r];
-                const float diff = input - s2;
-                const float band = a1 * s1 + a2 * diff;
-                const float low = s2 + a2 * s1 + a3 * diff;
-                s1 = 2.0f * band - s1;
-                s2 = 2.0f * low - s2;
-
-                if (type == 0)
-                    samples[r] = low;
-                else if (type == 1)
-                    samples[r] = input - k * band - low;
-                else
-                    samples[r] = band;
+                const float input = left[r];
+                const float diff = input - l2;
+                const float band = a1 * l1 + a2 * diff;
+                const float low = l2 + a2 * l1 + a3 * diff;
+                l1 = 2.0f * band - l1;
+                l2 = 2.0f * low - l2;
+                left[r] = type == 0 ? low : (type == 1 ? input - k * band - low : band);
             }
 
-            ic1eq[c] = s1;
-            ic2eq[c] = s2;
+            if (right != nullptr)
+            {
+                const float input = right[r];
+                const float diff = input - r2;
+                const float band = a1 * r1 + a2 * diff;
+                const float low = r2 + a2 * r1 + a3 * diff;
+                r1 = 2.0f * band - r1;
+                r2 = 2.0f * low - r2;
+                right[r] = type == 0 ? low : (type == 1 ? input - k * band - low : band);
+            }
+        }
+
+        ic1eq[0] = l1;
+        ic2eq[0] = l2;
+        if (right != nullptr)
+        {
+            ic1eq[1] = r1;
+            ic2eq[1] = r2;
         }
     }
 
