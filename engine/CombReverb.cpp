@@ -25,6 +25,19 @@ namespace
         return x;
     }
 
+   #if QUORVANE_COMB_VECTORS
+    /** One sample of four combs: reads `output`, updates the damping states `last` and
+        returns what the combs write back. */
+    inline __m128 combStep (__m128& last, __m128 output, __m128 keep, __m128 damp, __m128 input, __m128 level) noexcept
+    {
+        const __m128 tenth = _mm_set1_ps (0.1f);
+        last = _mm_add_ps (_mm_mul_ps (output, keep), _mm_mul_ps (last, damp));
+        last = _mm_sub_ps (_mm_add_ps (last, tenth), tenth);
+        const __m128 written = _mm_add_ps (input, _mm_mul_ps (last, level));
+        return _mm_sub_ps (_mm_add_ps (written, tenth), tenth);
+    }
+   #endif
+
     /** The next `numSamples` values of a smoothed value, as getNextValue would give them. */
     void fillSmoothed (juce::SmoothedValue<float>& value, float* destination, int numSamples) noexcept
     {
@@ -274,42 +287,46 @@ void CombReverb::runCombs (int firstComb, int numBanks, const float* input, cons
         // runs and per-sample registers by transposing.
         const int numGroups = count / 4;
         __m128 last[2 * numCombs / 4];
+        float* rows[2 * numCombs];
+        for (int j = 0; j < count; ++j)
+            rows[j] = bank[j].buffer.data() + bank[j].index;
         for (int g = 0; g < numGroups; ++g)
             last[g] = _mm_setr_ps (bank[4 * g].last, bank[4 * g + 1].last, bank[4 * g + 2].last, bank[4 * g + 3].last);
-
-        const __m128 tenth = _mm_set1_ps (0.1f);
 
         for (; k + 4 <= run; k += 4)
         {
             const int n = i + k;
+            const __m128 keeps[4] = { _mm_set1_ps (keep[n]), _mm_set1_ps (keep[n + 1]),
+                                      _mm_set1_ps (keep[n + 2]), _mm_set1_ps (keep[n + 3]) };
+            const __m128 damps[4] = { _mm_set1_ps (damp[n]), _mm_set1_ps (damp[n + 1]),
+                                      _mm_set1_ps (damp[n + 2]), _mm_set1_ps (damp[n + 3]) };
+            const __m128 inputs[4] = { _mm_set1_ps (input[n]), _mm_set1_ps (input[n + 1]),
+                                       _mm_set1_ps (input[n + 2]), _mm_set1_ps (input[n + 3]) };
+            const __m128 levels[4] = { _mm_set1_ps (feedbackLevel[n]), _mm_set1_ps (feedbackLevel[n + 1]),
+                                       _mm_set1_ps (feedbackLevel[n + 2]), _mm_set1_ps (feedbackLevel[n + 3]) };
 
             for (int g = 0; g < numGroups; ++g)
             {
-                float* rows[4];
-                for (int r = 0; r < 4; ++r)
-                    rows[r] = bank[4 * g + r].buffer.data() + bank[4 * g + r].index + k;
+                float* const r0 = rows[4 * g] + k;
+                float* const r1 = rows[4 * g + 1] + k;
+                float* const r2 = rows[4 * g + 2] + k;
+                float* const r3 = rows[4 * g + 3] + k;
 
-                __m128 s0 = _mm_loadu_ps (rows[0]), s1 = _mm_loadu_ps (rows[1]);
-                __m128 s2 = _mm_loadu_ps (rows[2]), s3 = _mm_loadu_ps (rows[3]);
+                __m128 s0 = _mm_loadu_ps (r0), s1 = _mm_loadu_ps (r1), s2 = _mm_loadu_ps (r2), s3 = _mm_loadu_ps (r3);
                 _MM_TRANSPOSE4_PS (s0, s1, s2, s3);
 
                 __m128 l = last[g];
-                __m128* samples[4] = { &s0, &s1, &s2, &s3 };
-                for (int s = 0; s < 4; ++s)
-                {
-                    const __m128 output = *samples[s];
-                    l = _mm_add_ps (_mm_mul_ps (output, _mm_set1_ps (keep[n + s])), _mm_mul_ps (l, _mm_set1_ps (damp[n + s])));
-                    l = _mm_sub_ps (_mm_add_ps (l, tenth), tenth);
-                    __m128 written = _mm_add_ps (_mm_set1_ps (input[n + s]), _mm_mul_ps (l, _mm_set1_ps (feedbackLevel[n + s])));
-                    *samples[s] = _mm_sub_ps (_mm_add_ps (written, tenth), tenth);
-                }
+                s0 = combStep (l, s0, keeps[0], damps[0], inputs[0], levels[0]);
+                s1 = combStep (l, s1, keeps[1], damps[1], inputs[1], levels[1]);
+                s2 = combStep (l, s2, keeps[2], damps[2], inputs[2], levels[2]);
+                s3 = combStep (l, s3, keeps[3], damps[3], inputs[3], levels[3]);
                 last[g] = l;
 
                 _MM_TRANSPOSE4_PS (s0, s1, s2, s3);
-                _mm_storeu_ps (rows[0], s0);
-                _mm_storeu_ps (rows[1], s1);
-                _mm_storeu_ps (rows[2], s2);
-                _mm_storeu_ps (rows[3], s3);
+                _mm_storeu_ps (r0, s0);
+                _mm_storeu_ps (r1, s1);
+                _mm_storeu_ps (r2, s2);
+                _mm_storeu_ps (r3, s3);
             }
         }
 
