@@ -47,8 +47,9 @@ public:
     {
         const int numToProcess = juce::jmin (channels, numChannels);
         const float dryMix = 1.0f - wetMix;
+        const int end = startSample + numSamples;
 
-        for (int i = startSample; i < startSample + numSamples; ++i)
+        for (int i = startSample; i < end;)
         {
             // One counter for all channels, so both channels capture on the same samples.
             if (holdCounter <= 0)
@@ -62,10 +63,18 @@ public:
                 }
             }
 
-            --holdCounter;
-
+            // Until the next capture every sample mixes the same held value.
+            const int run = juce::jmin (holdCounter, end - i);
             for (int ch = 0; ch < numToProcess; ++ch)
-                data[ch][i] = wetMix * held[ch] + dryMix * data[ch][i];
+            {
+                const float wet = wetMix * held[ch];
+                float* samples = data[ch] + i;
+                for (int k = 0; k < run; ++k)
+                    samples[k] = wet + dryMix * samples[k];
+            }
+
+            holdCounter -= run;
+            i += run;
         }
     }
 

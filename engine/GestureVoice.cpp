@@ -433,13 +433,14 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
             float* w = wet[(size_t) c].data() + i;
             float* out = outputs[c] + i;
 
+            if (feedsTails)
+                for (int k = 0; k < count; ++k)
+                    w[k] = source[k] * sines[k];
+
             for (int k = 0; k < count; ++k)
             {
-                const float wetSample = source[k] * sines[k];
-                if (feedsTails)
-                    w[k] = wetSample;
-                if (fades[k] > 0.0f)
-                    out[k] = cosines[k] * out[k] + wetSample;
+                const float mixed = cosines[k] * out[k] + source[k] * sines[k];
+                out[k] = fades[k] > 0.0f ? mixed : out[k];
             }
         }
 
