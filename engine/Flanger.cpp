@@ -62,43 +62,70 @@ void Flanger::process (float* const* channelData, int numChannels, int startSamp
     const double sinStep = std::sin (lfoIncrement);
     const double cosStep = std::cos (lfoIncrement);
 
-    for (int i = 0; i < numSamples; ++i)
+    // Runs of samples in three passes: the LFO (a recursion), the read positions (vectorised),
+    // then the delay lines with their feedback (a recursion).
+    constexpr int runLength = 64;
+    float lfoValues[2][runLength], fractions[2][runLength];
+    int firstIndices[2][runLength], secondIndices[2][runLength];
+
+    for (int first = 0; first < numSamples;)
     {
-        const float s0 = (float) sinPhase;
-        const float s1 = ahead ? (float) cosPhase : s0;
+        // A run never wraps the write index more than once.
+        const int count = std::min ({ runLength, N, numSamples - first });
+
+        for (int k = 0; k < count; ++k)
+        {
+            lfoValues[0][k] = (float) sinPhase;
+            lfoValues[1][k] = ahead ? (float) cosPhase : (float) sinPhase;
+
+            lfoPhase += lfoIncrement;
+            if (lfoPhase > twoPi)
+                lfoPhase -= twoPi;
+
+            const double nextSin = sinPhase * cosStep + cosPhase * sinStep;
+            cosPhase = cosPhase * cosStep - sinPhase * sinStep;
+            sinPhase = nextSin;
+        }
 
         for (int c = 0; c < numToProcess; ++c)
         {
-            const float lfo = c == 0 ? s0 : s1;
-            float position = (float) writeIndex - (lfo * depthSamples + centreDelay);
-            if (position < 0.0f)
-                position += (float) N;
+            for (int k = 0; k < count; ++k)
+            {
+                const int index = writeIndex + k < N ? writeIndex + k : writeIndex + k - N;
+                float position = (float) index - (lfoValues[c][k] * depthSamples + centreDelay);
+                position = position < 0.0f ? position + (float) N : position;
 
-            // The delay is at least 2 samples, so the position lies in [0, N]: one wrap suffices.
-            const int whole = (int) position;
-            const int i0 = whole < N ? whole : whole - N;
-            const int i1 = i0 + 1 < N ? i0 + 1 : 0;
-            const float frac = position - (float) whole;
-
-            auto& line = lines[c];
-            const float delayed = (1.0f - frac) * line[(size_t) i0] + frac * line[(size_t) i1];
-
-            float& sample = channelData[c][startSample + i];
-            const float input = sample;
-            // A non-finite input sample would otherwise circulate in the feedback loop for good.
-            const float fedBack = delayed * feedback + input;
-            line[(size_t) writeIndex] = std::isfinite (fedBack) ? fedBack : 0.0f;
-            sample = (1.0f - mix) * input + mix * delayed;
+                // The delay is at least 2 samples, so the position lies in [0, N]: one wrap suffices.
+                const int whole = (int) position;
+                const int i0 = whole < N ? whole : whole - N;
+                firstIndices[c][k] = i0;
+                secondIndices[c][k] = i0 + 1 < N ? i0 + 1 : 0;
+                fractions[c][k] = position - (float) whole;
+            }
         }
 
-        writeIndex = writeIndex + 1 < N ? writeIndex + 1 : 0;
+        for (int c = 0; c < numToProcess; ++c)
+        {
+            float* line = lines[c].data();
+            float* samples = channelData[c] + startSample + first;
+            int index = writeIndex;
 
-        lfoPhase += lfoIncrement;
-        if (lfoPhase > twoPi)
-            lfoPhase -= twoPi;
+            for (int k = 0; k < count; ++k)
+            {
+                const float frac = fractions[c][k];
+                const float delayed = (1.0f - frac) * line[firstIndices[c][k]] + frac * line[secondIndices[c][k]];
 
-        const double nextSin = sinPhase * cosStep + cosPhase * sinStep;
-        cosPhase = cosPhase * cosStep - sinPhase * sinStep;
-        sinPhase = nextSin;
+                const float input = samples[k];
+                // A non-finite input sample would otherwise circulate in the feedback loop for good.
+                const float fedBack = delayed * feedback + input;
+                line[index] = std::isfinite (fedBack) ? fedBack : 0.0f;
+                samples[k] = (1.0f - mix) * input + mix * delayed;
+
+                index = index + 1 < N ? index + 1 : 0;
+            }
+        }
+
+        writeIndex = writeIndex + count < N ? writeIndex + count : writeIndex + count - N;
+        first += count;
     }
 }
