@@ -118,6 +118,55 @@ static void BM_GestureStartBlock (benchmark::State& state)
 }
 BENCHMARK (BM_GestureStartBlock)->Arg (32)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
 
+// A gesture start on an idle voice: the heaviest gesture played for four seconds (so that
+// its delay line is full), stopped and rung out, then started again. The block that starts
+// it also clears what the voice's delay, reverb, pitch and flanger still hold.
+static void BM_GestureStartOnIdleVoice (benchmark::State& state)
+{
+    const int blockSize = (int) state.range (0);
+    auto processor = makeProcessor (blockSize);
+    setHeaviestGesture (*processor);
+    preRoll (*processor, blockSize);
+
+    juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
+    fillSignal (source);
+    const auto trigger = noteOnAtStart (36);
+    juce::MidiBuffer none;
+    const int playBlocks = (int) (4.0 * sampleRate) / blockSize + 1;
+    const int ringBlocks = (int) (4.5 * sampleRate) / blockSize + 1;
+
+    auto run = [&] (int blocks)
+    {
+        for (int b = 0; b < blocks; ++b)
+        {
+            buffer.makeCopyOf (source, true);
+            processor->processBlock (buffer, none);
+        }
+    };
+
+    for (auto _ : state)
+    {
+        state.PauseTiming();
+        {
+            buffer.makeCopyOf (source, true);
+            auto midi = trigger;
+            processor->processBlock (buffer, midi);
+        }
+        run (playBlocks);
+        processor->engine.requestStop (-1);
+        run (ringBlocks);
+        buffer.makeCopyOf (source, true);
+        auto midi = trigger;
+        state.ResumeTiming();
+
+        processor->processBlock (buffer, midi);
+        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+    }
+
+    reportRealTimeFactor (state, blockSize);
+}
+BENCHMARK (BM_GestureStartOnIdleVoice)->Arg (32)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond)->Iterations (8);
+
 // A gesture start on its own: GestureVoice::start of the heaviest gesture, which copies the
 // stutter's bar and the divide replay's four bars out of a full capture buffer.
 static void BM_VoiceStart (benchmark::State& state)

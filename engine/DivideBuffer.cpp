@@ -31,12 +31,12 @@ int DivideBuffer::replayBarsFor (float barsIndex) noexcept
     return bars[choiceIndex (barsIndex, 2)];
 }
 
-void DivideBuffer::prepare (double newSampleRate, int numChannels, int requestedCapacity)
+void DivideBuffer::prepare (double newSampleRate, int numChannels, int requestedCapacity, int maxWriteSamples)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     capacity = std::max (256, requestedCapacity);
     channels = std::clamp (numChannels, 1, 2);
-    rows.assign ((size_t) channels, std::vector<float> ((size_t) capacity, 0.0f));
+    window.prepare (channels, capacity, maxWriteSamples);
     reset();
 }
 
@@ -45,6 +45,7 @@ void DivideBuffer::reset() noexcept
     active = false;
     loopLength = 0;
     position = 0.0;
+    window.clear();
 }
 
 void DivideBuffer::setSpeed (double newSpeed) noexcept
@@ -72,7 +73,7 @@ void DivideBuffer::start (const CaptureBuffer& capture, std::int64_t wantedSampl
                                                  (std::uint64_t) std::max (0, capacity) });
     const int available = (int) held;
 
-    if (available <= 0 || rows.empty())
+    if (available <= 0 || window.getNumChannels() == 0)
     {
         // Nothing captured since the last prepare: the chain keeps its live input.
         active = false;
@@ -83,9 +84,7 @@ void DivideBuffer::start (const CaptureBuffer& capture, std::int64_t wantedSampl
     loopLength = (int) wanted;
     crossfadeSamples = crossfadeFor (smoothingMs);
 
-    const auto first = written - (std::uint64_t) loopLength;
-    for (int k = 0; k < channels; ++k)
-        capture.readSamples (k, first, rows[(size_t) k].data(), loopLength);
+    window.freeze (capture, loopLength);
 
     position = 0.0;
     active = true;
@@ -102,6 +101,14 @@ void DivideBuffer::process (float* const* data, int numChannels, int startSample
     const int seamStart = length - fade;
     const int lastIndex = length - 1;
     const int numOut = std::min (numChannels, 2);
+
+    // The capture buffer's next block must not overwrite input that the replay still needs,
+    // and the rows must hold everything this stretch reads (at most the samples up to one
+    // past its last read position; the whole stretch once the read wraps).
+    window.keep();
+    const double reach = position + speed * numSamples + 2.0;
+    window.copyUpTo (reach < (double) length ? (int) reach : length);
+    const float* const rowOf[2] = { window.copiedRow (0), window.copiedRow (1) };
 
     // The seam's equal-power gains follow a quarter circle whose angle grows by the same
     // step every sample; they are rotated rather than recomputed, starting from the exact
@@ -135,7 +142,7 @@ void DivideBuffer::process (float* const* data, int numChannels, int startSample
 
             for (int j = 0; j < numOut; ++j)
             {
-                const float* row = rows[(size_t) std::min (channels - 1, j)].data();
+                const float* row = rowOf[j];
                 const float a = lerp (row[i1], row[i1Next], f1);
                 const float b = lerp (row[i2], row[i2Next], f2);
                 data[j][s] = (float) fadeOut * a + (float) fadeIn * b;
@@ -150,7 +157,7 @@ void DivideBuffer::process (float* const* data, int numChannels, int startSample
             inSeam = false;
             for (int j = 0; j < numOut; ++j)
             {
-                const float* row = rows[(size_t) std::min (channels - 1, j)].data();
+                const float* row = rowOf[j];
                 data[j][s] = lerp (row[i1], row[i1Next], f1);
             }
         }

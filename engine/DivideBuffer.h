@@ -5,12 +5,15 @@
 
 #include <juce_core/juce_core.h>
 
+#include "CaptureWindow.h"
+
 class CaptureBuffer;
 
 /** Divide replay of a gesture voice: when a gesture starts it takes a copy of the last bar
     or bars of input and then plays that copy in a loop, slower or faster than it was
     recorded, in place of the voice's source. Each pass ends by blending its last samples
-    into its first at equal power, so the loop has no click at the seam.
+    into its first at equal power, so the loop has no click at the seam. The input taken
+    is frozen at the start; it is copied as the replay reaches it (see CaptureWindow).
 
     prepare allocates the copy (one row per channel); everything else is audio thread and
     allocation-free. */
@@ -20,8 +23,10 @@ public:
     DivideBuffer() = default;
 
     /** Allocates `channels` (1..2) rows of max (256, requestedCapacity) samples and stops
-        any replay. A rate of 0 or less counts as 44.1 kHz. */
-    void prepare (double newSampleRate, int numChannels, int requestedCapacity);
+        any replay. A rate of 0 or less counts as 44.1 kHz. maxWriteSamples is the most the
+        capture buffer receives between two calls of process (one block); below 0 the whole
+        copy is taken at the start. */
+    void prepare (double newSampleRate, int numChannels, int requestedCapacity, int maxWriteSamples = -1);
 
     /** Stops the replay and forgets its length and position. */
     void reset() noexcept;
@@ -65,7 +70,7 @@ public:
 private:
     int crossfadeFor (float smoothingMs) const noexcept;
 
-    std::vector<std::vector<float>> rows; // the replayed input, one row per channel
+    CaptureWindow window;      // the replayed input, one row per channel
     double sampleRate = 48000.0;
     int capacity = 0;          // samples per row
     int channels = 1;          // rows, 1..2

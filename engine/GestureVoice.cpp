@@ -62,9 +62,11 @@ void GestureVoice::prepare (double newSampleRate, int newMaxBlockSize, int numCh
     maxBlockSize = std::max (0, newMaxBlockSize);
     channels = juce::jlimit (1, 2, numChannels);
 
+    // The replays copy their captured input as they go: the processor writes at most one
+    // block of maxBlockSize samples into the capture buffer before each block's rendering.
     const int storeSamples = 1 + (int) (12.0 * sampleRate);
-    looper.prepare (sampleRate, channels, storeSamples);
-    divideBuffer.prepare (sampleRate, channels, storeSamples);
+    looper.prepare (sampleRate, channels, storeSamples, maxBlockSize);
+    divideBuffer.prepare (sampleRate, channels, storeSamples, maxBlockSize);
     gate.prepare (sampleRate);
     ringModulator.prepare (sampleRate, channels);
     drive.prepare (sampleRate, channels);

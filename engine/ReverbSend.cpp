@@ -19,7 +19,7 @@ juce::Reverb::Parameters ReverbSend::wetOnly (float roomSize, float damping) noe
 
 void ReverbSend::prepare (double sampleRate, int scratchSamples)
 {
-    // juce::Reverb glides its gains towards new settings over 10 ms and jumps to them only
+    // The reverb glides its gains towards new settings over 10 ms and jumps to them only
     // when its sample rate is set. Its defaults carry a dry level, so the send settings
     // go in first: otherwise the first gesture after a prepare would leak the dry signal
     // while the gains glide to fully wet.

@@ -1,17 +1,18 @@
 #pragma once
 
-#include <juce_audio_basics/juce_audio_basics.h>
+#include "CombReverb.h"
 
-/** Reverb send: runs a copy of the source through a fully wet juce::Reverb and adds it,
-    at the send level, into the destination. Works on block-sized scratch buffers that
-    the owner lends, so that the reverb processes contiguous samples. */
+/** Reverb send: runs a copy of the source through a fully wet reverb (juce::Reverb's
+    algorithm, see CombReverb) and adds it, at the send level, into the destination. Works
+    on block-sized scratch buffers that the owner lends, so that the reverb processes
+    contiguous samples. */
 class ReverbSend
 {
 public:
     ReverbSend();
 
     /** Sets the rate and the scratch length the owner will lend, and clears the reverb.
-        Allocates (inside juce::Reverb). */
+        Allocates (the reverb's delays). */
     void prepare (double sampleRate, int scratchSamples);
 
     /** Clears the reverb's memory, without allocating. */
@@ -35,7 +36,7 @@ public:
 private:
     static juce::Reverb::Parameters wetOnly (float roomSize, float damping) noexcept;
 
-    juce::Reverb reverb;
+    CombReverb reverb;
     float sendLevel = 0.3f;
     int scratchCapacity = 0;
 

@@ -12,13 +12,13 @@ namespace
     }
 }
 
-void StutterLooper::prepare (double newSampleRate, int numChannels, int requestedCapacity)
+void StutterLooper::prepare (double newSampleRate, int numChannels, int requestedCapacity, int maxWriteSamples)
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 44100.0;
     capacity = std::max (256, requestedCapacity);
     channels = juce::jlimit (1, 2, numChannels);
 
-    rows.assign ((size_t) channels, std::vector<float> ((size_t) capacity, 0.0f));
+    window.prepare (channels, capacity, maxWriteSamples);
     reset();
 }
 
@@ -28,6 +28,7 @@ void StutterLooper::reset() noexcept
     phase = 0.0;
     grabbedLength = 0;
     loopLength = 0;
+    window.clear();
 }
 
 void StutterLooper::start (const CaptureBuffer& capture, int grabLength, int newLoopLength, float smoothingMs,
@@ -46,8 +47,7 @@ void StutterLooper::start (const CaptureBuffer& capture, int grabLength, int new
     const int G = juce::jlimit (std::min (available, 32), available, wanted);
     grabbedLength = G;
 
-    for (int k = 0; k < channels; ++k)
-        capture.readSamples (k, written - (std::uint64_t) G, rows[(size_t) k].data(), G);
+    window.freeze (capture, G);
 
     reverse = shouldReverse;
     phase = 0.0;
@@ -88,13 +88,20 @@ void StutterLooper::updateCrossfade() noexcept
     crossfadeSamples = std::min (loopLength / 4, smoothingSamples);
 }
 
-float StutterLooper::sampleAt (const float* row, double position) const noexcept
+void StutterLooper::readLoop (int channel, int firstPosition, int count, float* dest) const noexcept
 {
-    // The loop is the last L samples of the copy; backwards, position y reads L - 1 - y.
-    const int L = loopLength;
-    const double y = reverse ? (double) (L - 1) - position : position;
-    const int index = juce::jlimit (0, grabbedLength - 1, grabbedLength - L + (int) std::max (y, 0.0));
-    return row[index];
+    // The loop is the last L samples of the copy: loop position x is copy index G - L + x.
+    // Backwards, position x reads L - 1 - x, so the run is the copy's stretch that ends at
+    // G - firstPosition, reversed.
+    if (reverse)
+    {
+        window.read (channel, grabbedLength - firstPosition - count, dest, count);
+        std::reverse (dest, dest + count);
+    }
+    else
+    {
+        window.read (channel, grabbedLength - loopLength + firstPosition, dest, count);
+    }
 }
 
 void StutterLooper::render (float* const* out, int numChannels, int startSample, int numSamples) noexcept
@@ -102,54 +109,58 @@ void StutterLooper::render (float* const* out, int numChannels, int startSample,
     if (! active || loopLength <= 0 || numSamples <= 0)
         return;
 
+    // The capture buffer's next block must not overwrite input that the loop still needs.
+    window.keep();
+
     const int L = loopLength;
     const int X = crossfadeSamples;
-    const double seamStart = (double) (L - X);
+    const int seamStart = L - X;
 
     const int end = startSample + numSamples;
     int s = startSample;
 
+    // The phase is a whole number of samples in 0..L - 1.
     while (s < end)
     {
-        if (X > 0 && phase >= seamStart)
+        const int first = (int) phase;
+
+        if (X > 0 && first >= seamStart)
         {
-            // Across the seam the loop's end fades out while its beginning fades in.
-            const double h = phase - seamStart;
-            const float theta = (float) (h / X) * 3.1415927f * 0.5f;
-            const float fadeIn = std::sin (theta);
-            const float fadeOut = std::cos (theta);
+            // Across the seam the loop's end fades out while its beginning fades in; a chunk
+            // at a time, with the gains of each sample computed once for all channels.
+            constexpr int chunk = 256;
+            const int n = std::min ({ end - s, L - first, chunk });
+            float fadeIn[chunk], fadeOut[chunk], ending[chunk], beginning[chunk];
+
+            for (int i = 0; i < n; ++i)
+            {
+                const double h = (double) (first + i - seamStart);
+                const float theta = (float) (h / X) * 3.1415927f * 0.5f;
+                fadeIn[i] = std::sin (theta);
+                fadeOut[i] = std::cos (theta);
+            }
 
             for (int c = 0; c < numChannels; ++c)
             {
-                const float* row = rows[(size_t) std::min (channels - 1, c)].data();
-                out[c][s] = fadeIn * sampleAt (row, h) + fadeOut * sampleAt (row, phase);
+                const int row = std::min (channels - 1, c);
+                readLoop (row, first, n, ending);
+                readLoop (row, first - seamStart, n, beginning);
+
+                float* dest = out[c] + s;
+                for (int i = 0; i < n; ++i)
+                    dest[i] = fadeIn[i] * beginning[i] + fadeOut[i] * ending[i];
             }
 
-            ++s;
-            phase += 1.0;
+            s += n;
+            phase += (double) n;
         }
         else
         {
             // Up to the seam (or the loop's end) the loop is a straight run of the copy.
-            const int first = (int) phase;
-            const int run = std::min (end - s, (X > 0 ? L - X : L) - first);
+            const int run = std::min (end - s, (X > 0 ? seamStart : L) - first);
 
             for (int c = 0; c < numChannels; ++c)
-            {
-                const float* row = rows[(size_t) std::min (channels - 1, c)].data();
-                float* dest = out[c] + s;
-
-                if (reverse)
-                {
-                    const float* source = row + (grabbedLength - 1 - first);
-                    for (int i = 0; i < run; ++i)
-                        dest[i] = source[-i];
-                }
-                else
-                {
-                    std::copy (row + (grabbedLength - L + first), row + (grabbedLength - L + first + run), dest);
-                }
-            }
+                readLoop (std::min (channels - 1, c), first, run, out[c] + s);
 
             s += run;
             phase += (double) run;

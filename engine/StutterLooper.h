@@ -2,22 +2,24 @@
 
 #include <juce_core/juce_core.h>
 
-#include <vector>
+#include "CaptureWindow.h"
 
 class CaptureBuffer;
 
-/** The "Stutter" module: at the start of a gesture it copies the latest input from the
+/** The "Stutter" module: at the start of a gesture it takes the latest input from the
     capture buffer and then repeats the last note value of it, forwards or backwards, with
     an equal-power crossfade across the seam. While running, its loop replaces the voice's
-    input. Audio thread only; allocates in prepare only. */
+    input. The input taken is frozen at the start; it is copied as the loop needs it (see
+    CaptureWindow). Audio thread only; allocates in prepare only. */
 class StutterLooper
 {
 public:
     StutterLooper() = default;
 
     /** Sizes the copy for the sample rate (Hz), 1..2 channels and a capacity in samples
-        (at least 256); stops the loop. */
-    void prepare (double newSampleRate, int numChannels, int requestedCapacity);
+        (at least 256); stops the loop. maxWriteSamples is the most the capture buffer
+        receives between two renders (one block); below 0 the whole copy is taken at the start. */
+    void prepare (double newSampleRate, int numChannels, int requestedCapacity, int maxWriteSamples = -1);
 
     /** Stops the loop and forgets the copy's lengths, without allocating. */
     void reset() noexcept;
@@ -52,10 +54,10 @@ public:
     int getCapacity() const noexcept           { return capacity; }
 
 private:
-    float sampleAt (const float* row, double position) const noexcept;
+    void readLoop (int channel, int firstPosition, int count, float* dest) const noexcept;
     void updateCrossfade() noexcept;
 
-    std::vector<std::vector<float>> rows;
+    CaptureWindow window;
     double sampleRate = 44100.0;
     int capacity = 0;
     int channels = 0;

@@ -20,11 +20,8 @@ void TempoDelay::prepare (double newSampleRate, int numChannels)
 
 void TempoDelay::reset() noexcept
 {
-    const auto written = (std::ptrdiff_t) std::min ((int64_t) lineSamples, samplesWritten);
-
-    for (auto& line : lines)
-        std::fill (line.begin(), line.begin() + std::min (written, (std::ptrdiff_t) line.size()), 0.0f);
-
+    // The lines keep their old samples (clearing four seconds of them would cost a good part
+    // of the block that starts a gesture); process reads none written before the reset.
     writeIndex = 0;
     samplesWritten = 0;
     dampState[0] = dampState[1] = 0.0f;
@@ -54,11 +51,17 @@ void TempoDelay::process (const float* const* source, float* const* destination,
     float* const left = lines[0].data();
     float* const right = lines[1].data();
 
+    // Until delaySamples samples have gone in since the last reset, the read position holds
+    // nothing written since then: the echo is silence.
+    const int silentUntil = startSample + (int) juce::jlimit ((int64_t) 0, (int64_t) numSamples,
+                                                              (int64_t) delaySamples - samplesWritten);
+
     for (int n = startSample; n < startSample + numSamples; ++n)
     {
         const int readIndex = (writeIndex - delaySamples + lineSamples) % lineSamples;
-        const float echoLeft = left[readIndex];
-        const float echoRight = stereo ? right[readIndex] : echoLeft;
+        const bool held = n >= silentUntil;
+        const float echoLeft = held ? left[readIndex] : 0.0f;
+        const float echoRight = stereo ? (held ? right[readIndex] : 0.0f) : echoLeft;
 
         destination[0][n] += echoLeft * wetLevel;
         if (stereo)

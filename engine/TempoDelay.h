@@ -18,7 +18,7 @@ public:
         and clears them. Allocates. */
     void prepare (double sampleRate, int numChannels);
 
-    /** Clears the lines and the filter states, without allocating. */
+    /** Silences the lines and clears the filter states, without allocating or touching the lines. */
     void reset() noexcept;
 
     /** Delay time in samples, clamped to 1..lineSamples - 1. */
@@ -50,7 +50,7 @@ private:
     int lineSamples = 0;
     int writeIndex = 0;
     int delaySamples = 1;
-    int64_t samplesWritten = 0; // since the last reset, so that reset clears only what was written
+    int64_t samplesWritten = 0; // since the last reset (at most lineSamples): older samples read as silence
     float feedback = 0.4f;
     float dampCoefficient = 1.0f;
     float wetLevel = 0.35f;

@@ -323,3 +323,50 @@ TEST (DivideBuffer, StartAndReplayAreRealtimeSafe)
     EXPECT_TRUE (divide.isPlaying());
     EXPECT_TRUE (allFinite (out));
 }
+
+TEST (DivideBuffer, ReplayIsTheInputAtTheStartWhileNewInputArrives)
+{
+    // Four bars of a full capture buffer replayed for 20 seconds while block after block of
+    // new input overwrites the buffer: a replay that copies as it goes (the voice's way)
+    // plays exactly what a replay that copied everything at the start plays.
+    struct Case { double speed; double laterSpeed; };
+    for (const auto& c : { Case { 0.5, 0.5 }, Case { (double) (1.0f / 3.0f), 4.0 }, Case { 2.0, 0.2 } })
+    {
+        CaptureBuffer input;
+        input.prepare (2, (int) (12 * rate));
+        captureNoise (input, (int) (13 * rate), 3);
+
+        PreparedDivide whole;
+        DivideBuffer asItGoes;
+        asItGoes.prepare (rate, 2, 1 + (int) (12 * rate), 512);
+        whole.start (input, 4 * barAt120, c.speed, 15.0f);
+        asItGoes.start (input, 4 * barAt120, c.speed, 15.0f);
+        ASSERT_EQ (asItGoes.getLoopLength(), 4 * barAt120);
+
+        juce::AudioBuffer<float> a (2, 512), b (2, 512);
+        int differing = 0;
+        for (int block = 0; block < (int) (20 * rate) / 512; ++block)
+        {
+            captureNoise (input, 512, 100 + block);
+            if (block == 700)
+            {
+                whole.setSpeed (c.laterSpeed);
+                asItGoes.setSpeed (c.laterSpeed);
+            }
+
+            // Stretches of uneven lengths, as the engine cuts them at events.
+            a.clear();
+            b.clear();
+            for (auto [start, n] : { std::pair { 0, 300 }, std::pair { 300, 212 } })
+            {
+                whole.process (a.getArrayOfWritePointers(), 2, start, n);
+                asItGoes.process (b.getArrayOfWritePointers(), 2, start, n);
+            }
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    differing += a.getSample (ch, i) != b.getSample (ch, i) ? 1 : 0;
+        }
+        EXPECT_EQ (differing, 0) << "speed " << c.speed;
+        EXPECT_GT (peakLevel (b.getReadPointer (0), 512), 0.1f);
+    }
+}

@@ -176,3 +176,58 @@ TEST (StutterGesture, TailsOfTheReleasedVoiceRingThroughTheNextGesture)
         EXPECT_LT (echo, 1.2 * burst) << "first voice " << firstVoiceStarts;
     }
 }
+
+TEST (StutterGesture, ReplaysHearNoInputThatArrivesAfterTheirStart)
+{
+    // A held gesture replays four bars (8 s) of a full capture buffer for 20 seconds, while the
+    // new input overwrites the buffer behind it: the output is the same whether that input is
+    // loud noise or silence. Once as a four-bar stutter, once as a divide replay at half the
+    // speed (each wraps around its copy at least once).
+    const char* switches[] = { "stutter.on", "gate.on", "pitch.on", "filter.on", "crush.on", "tape.on",
+                               "delay.on", "reverb.on", "divide.on", "flanger.on", "drive.on", "ringmod.on" };
+    struct Case { const char* name; std::vector<std::pair<const char*, float>> settings; };
+    const Case cases[] = {
+        { "stutter", { { "stutter.on", 1.0f }, { "stutter.division", 0.0f }, { "macro.repeat", 0.0f } } },
+        { "divide", { { "divide.on", 1.0f }, { "divide.bars", 2.0f }, { "divide.factor", 0.0f } } } };
+
+    for (const auto& c : cases)
+    {
+        const int noteAt = 26 * (int) rate / block * block + 100; // 13 s of input first
+        const int captured = (noteAt / block + 1) * block;
+        const int total = captured + 20 * (int) rate;
+
+        StutterSession loud (total), quiet (total);
+        fillNoise (loud.input, 0.5f, 11);
+        for (auto* session : { &loud, &quiet })
+        {
+            session->proc.set ("global.gestureLength", 7.0f); // Hold
+            session->proc.set ("macro.repeatDiv", 1.0f);
+            for (auto* id : switches)
+                session->proc.set (id, 0.0f);
+            for (auto& [id, value] : c.settings)
+                session->proc.set (id, value);
+        }
+
+        // The same input up to the end of the note's block, then different input.
+        juce::AudioBuffer<float> later (2, total - captured);
+        fillNoise (later, 0.5f, 12);
+        for (int ch = 0; ch < 2; ++ch)
+            loud.input.copyFrom (ch, captured, later, ch, 0, total - captured);
+        quiet.silenceInputFrom (captured);
+
+        loud.runUntil (total, 0, noteAt);
+        quiet.runUntil (total, 0, noteAt);
+
+        // After the fade-in, the wet signal alone (the dry input is faded to within 1e-7).
+        double worst = 0.0;
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = noteAt + 2000; i < total; ++i)
+                worst = std::max (worst, (double) std::abs (loud.output.getSample (ch, i) - quiet.output.getSample (ch, i)));
+        EXPECT_LT (worst, 1.0e-5) << c.name;
+
+        // And the replay never falls silent: the captured noise is heard in every second.
+        for (int second = 0; second < 20; ++second)
+            EXPECT_GT (rmsLevel (quiet.output.getReadPointer (0, captured + second * (int) rate), (int) rate), 0.1)
+                << c.name << " second " << second;
+    }
+}

@@ -115,3 +115,55 @@ TEST (StutterLooper, ShorterLoopFoldsThePhase)
     EXPECT_EQ (looper.getCrossfadeSamples(), 750);     // a quarter of the loop at most
 }
 
+
+TEST (StutterLooper, LoopIsTheInputAtTheStartWhileNewInputArrives)
+{
+    // A stutter over four bars of a full capture buffer, its length, direction and seam moved
+    // all over the copy for 20 seconds while block after block of new input overwrites the
+    // buffer: a looper that copies as it goes (the voice's way) plays exactly what a looper
+    // that copied everything at the start plays.
+    CaptureBuffer capture;
+    capture.prepare (2, (int) (12 * rate));
+    testing_support::captureNoise (capture, (int) (13 * rate), 4);
+
+    const int fourBars = 4 * 96000;
+    StutterLooper whole, asItGoes;
+    whole.prepare (rate, 2, 1 + (int) (12 * rate));
+    asItGoes.prepare (rate, 2, 1 + (int) (12 * rate), 512);
+    whole.start (capture, fourBars, 6000, 8.0f, false);
+    asItGoes.start (capture, fourBars, 6000, 8.0f, false);
+    ASSERT_EQ (asItGoes.getGrabbedLength(), fourBars);
+
+    struct Change { int length; bool reverse; float smoothing; };
+    const Change changes[] = { { 6000, false, 8.0f }, { fourBars, false, 50.0f }, { 1000, true, 1.0f },
+                               { 200000, true, 20.0f }, { 32, false, 50.0f }, { fourBars, true, 8.0f },
+                               { 48000, false, 30.0f } };
+
+    juce::AudioBuffer<float> a (2, 512), b (2, 512);
+    int differing = 0;
+    for (int block = 0; block < (int) (20 * rate) / 512; ++block)
+    {
+        testing_support::captureNoise (capture, 512, 200 + block);
+        if (block % 250 == 0)
+        {
+            const auto& change = changes[(size_t) (block / 250) % std::size (changes)];
+            for (auto* looper : { &whole, &asItGoes })
+            {
+                looper->setLoopLength (change.length);
+                looper->setReverse (change.reverse);
+                looper->setSmoothing (change.smoothing);
+            }
+        }
+
+        for (auto [start, n] : { std::pair { 0, 300 }, std::pair { 300, 212 } })
+        {
+            whole.render (a.getArrayOfWritePointers(), 2, start, n);
+            asItGoes.render (b.getArrayOfWritePointers(), 2, start, n);
+        }
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = 0; i < 512; ++i)
+                differing += a.getSample (ch, i) != b.getSample (ch, i) ? 1 : 0;
+    }
+    EXPECT_EQ (differing, 0);
+    EXPECT_GT (testing_support::peakLevel (b.getReadPointer (0), 512), 0.1f);
+}

@@ -241,6 +241,50 @@ TEST (TempoDelay, ResetSilencesWhatIsRinging)
     }
 }
 
+TEST (TempoDelay, AfterAResetNoDelayTimeReachesOlderSamples)
+{
+    // A full line of loud noise, a reset, then silence in blocks while the delay time jumps
+    // around the line (shorter and longer than what has gone in since the reset): silence out.
+    // An impulse after that still echoes where it should.
+    TempoDelay delay;
+    delay.prepare (rate, 2);
+    delay.setFeedback (0.95f);
+    delay.setFilterFrequency (18000.0f);
+    delay.setWetLevel (1.0f);
+    delay.setDelaySamples (7000);
+
+    const int line = delay.getLineSamples();
+    juce::AudioBuffer<float> source (2, line + 1000), out (2, line + 1000);
+    fillNoise (source, 0.5f);
+    delay.process (source.getArrayOfReadPointers(), out.getArrayOfWritePointers(), 2, 0, line + 1000);
+    delay.reset();
+
+    juce::AudioBuffer<float> silence (2, 512), block (2, 512);
+    silence.clear();
+    const int delays[] = { 1, 511, 512, 513, 30000, line - 1, 100000, 2000 };
+    float loudest = 0.0f;
+    for (int b = 0; b < line / 512 + 10; ++b)
+    {
+        delay.setDelaySamples (delays[(size_t) b % std::size (delays)]);
+        block.clear();
+        delay.process (silence.getArrayOfReadPointers(), block.getArrayOfWritePointers(), 2, 0, 512);
+        loudest = std::max ({ loudest, peakLevel (block.getReadPointer (0), 512), peakLevel (block.getReadPointer (1), 512) });
+    }
+    EXPECT_EQ (loudest, 0.0f);
+
+    delay.reset();
+    delay.setDelaySamples (300);
+    delay.setPingPong (false);
+    juce::AudioBuffer<float> impulse (2, 512), echo (2, 512);
+    impulse.clear();
+    echo.clear();
+    impulse.setSample (0, 10, 1.0f);
+    delay.process (impulse.getArrayOfReadPointers(), echo.getArrayOfWritePointers(), 2, 0, 512);
+    EXPECT_EQ (echo.getSample (0, 310), 1.0f);
+    EXPECT_EQ (peakLevel (echo.getReadPointer (0), 310), 0.0f);
+    EXPECT_EQ (peakLevel (echo.getReadPointer (1), 512), 0.0f);
+}
+
 TEST (TempoDelay, ProcessAndResetAllocateNothing)
 {
     if (! realtime_guard::isAvailable())

@@ -77,6 +77,25 @@ namespace testing_support
                 buffer.setSample (ch, i, amplitude * (random.nextFloat() * 2.0f - 1.0f));
     }
 
+    /** Appends numSamples of stereo noise to a capture buffer in blocks of `block`, as the
+        processor writes it; a new seed gives different noise. */
+    inline void captureNoise (CaptureBuffer& capture, int numSamples, int seed, int block = 512)
+    {
+        juce::Random random (seed);
+        std::vector<float> left ((size_t) block), right ((size_t) block);
+        for (int start = 0; start < numSamples; start += block)
+        {
+            const int n = std::min (block, numSamples - start);
+            for (int i = 0; i < n; ++i)
+            {
+                left[(size_t) i] = random.nextFloat() - 0.5f;
+                right[(size_t) i] = random.nextFloat() - 0.5f;
+            }
+            const float* channels[] = { left.data(), right.data() };
+            capture.write (channels, 2, n);
+        }
+    }
+
     inline float peakLevel (const float* data, int numSamples)
     {
         float peak = 0.0f;
