@@ -1,4 +1,5 @@
 #include "DriveStage.h"
+#include "FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -72,18 +73,31 @@ void DriveStage::process (float* const* data, int numChannels, int startSample, 
 {
     const int numToProcess = std::min (channels, numChannels);
     const float dry = 1.0f - mix;
+    const float gainIn = driveGain, gainOut = makeupGain, coefficient = toneCoefficient;
+
+    // The curve runs over a run of samples at once (it vectorises); the tone filter after it
+    // is a recursion and goes sample by sample.
+    constexpr int runLength = 64;
+    float shaped[runLength];
 
     for (int c = 0; c < numToProcess; ++c)
     {
         float* samples = data[c];
         float state = toneState[c];
 
-        for (int i = startSample; i < startSample + numSamples; ++i)
+        for (int first = startSample; first < startSample + numSamples; first += runLength)
         {
-            const float x = samples[i];
-            const float y = std::tanh (x * driveGain) * makeupGain;
-            state += (y - state) * toneCoefficient;
-            samples[i] = dry * x + mix * state;
+            const int count = std::min (runLength, startSample + numSamples - first);
+            const float* x = samples + first;
+
+            for (int k = 0; k < count; ++k)
+                shaped[k] = fast_math::tanh (x[k] * gainIn) * gainOut;
+
+            for (int k = 0; k < count; ++k)
+            {
+                state += (shaped[k] - state) * coefficient;
+                samples[first + k] = dry * samples[first + k] + mix * state;
+            }
         }
 
         // A non-finite input sample would stay in the tone filter for good.

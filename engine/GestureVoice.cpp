@@ -1,5 +1,6 @@
 #include "GestureVoice.h"
 #include "CaptureBuffer.h"
+#include "FastMath.h"
 #include "MotionCurve.h"
 #include "TransportClock.h"
 
@@ -400,26 +401,49 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
             std::fill (workChannels[c] + startSample, workChannels[c] + end, 0.0f);
     }
 
-    // Equal-power wet fade. While the fade stands still its gains are constant.
+    // Equal-power wet fade. While the fade stands still its gains are constant; while it moves,
+    // its gains are found for a run of samples at a time (the sine and cosine vectorise).
     const float gain = rendering ? wetGain : 0.0f;
     int i = startSample;
 
     while (i < end && fadeGain != playTarget)
     {
-        fadeGain = playTarget > fadeGain ? std::min (fadeGain + fadeStep, playTarget)
-                                         : std::max (fadeGain - fadeStep, playTarget);
-        const float theta = fadeGain * halfPi;
-        const float s = std::sin (theta) * gain, k = std::cos (theta);
+        constexpr int runLength = 64;
+        float fades[runLength], sines[runLength], cosines[runLength];
+        int count = 0;
+
+        for (; count < runLength && i + count < end && fadeGain != playTarget; ++count)
+        {
+            fadeGain = playTarget > fadeGain ? std::min (fadeGain + fadeStep, playTarget)
+                                             : std::max (fadeGain - fadeStep, playTarget);
+            fades[count] = fadeGain;
+        }
+
+        for (int k = 0; k < count; ++k)
+        {
+            float s, c;
+            fast_math::sinCos (fades[k] * halfPi, s, c);
+            sines[k] = s * gain;
+            cosines[k] = c;
+        }
 
         for (int c = 0; c < ch; ++c)
         {
-            const float w = work[(size_t) c][(size_t) i] * s;
-            if (feedsTails)
-                wet[(size_t) c][(size_t) i] = w;
-            if (fadeGain > 0.0f)
-                outputs[c][i] = k * outputs[c][i] + w;
+            const float* source = work[(size_t) c].data() + i;
+            float* w = wet[(size_t) c].data() + i;
+            float* out = outputs[c] + i;
+
+            for (int k = 0; k < count; ++k)
+            {
+                const float wetSample = source[k] * sines[k];
+                if (feedsTails)
+                    w[k] = wetSample;
+                if (fades[k] > 0.0f)
+                    out[k] = cosines[k] * out[k] + wetSample;
+            }
         }
-        ++i;
+
+        i += count;
     }
 
     if (i < end)

@@ -1,4 +1,5 @@
 #include "PitchShifter.h"
+#include "FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,65 +56,91 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
     const double piOverWindow = 3.14159265358979 / W;
     const int L = bufferSamples;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Runs of samples in three passes: the glide, the tap movement and the writes; the window
+    // weights (vectorised); then the reads. Writing a run ahead of its reads changes nothing:
+    // a tap never reaches past the sample just written (a distance of 0 gives the next
+    // sample the weight 0), nor back to the oldest samples that the run overwrites.
+    constexpr int runLength = 32;
+    double taps[runLength];
+    float angles[runLength], weights1[runLength], weights2[runLength], norms[runLength];
+
+    for (int first = 0; first < numSamples; first += runLength)
     {
-        currentRatio += (targetRatio - currentRatio) * glideCoefficient;
+        const int count = std::min (runLength, numSamples - first);
+        const int runStartIndex = writeIndex;
 
-        // A non-finite input sample would otherwise be read back for a whole window.
-        for (int c = 0; c < numToProcess; ++c)
+        for (int k = 0; k < count; ++k)
         {
-            const float x = channelData[c][startSample + i];
-            buffers[c][(size_t) writeIndex] = std::isfinite (x) ? x : 0.0f;
-        }
+            currentRatio += (targetRatio - currentRatio) * glideCoefficient;
 
-        // The ratio is bounded, so one step moves the tap by far less than a window;
-        // the wrap is nevertheless done in constant time whatever the step.
-        tapDelay += 1.0 - currentRatio;
-        if (tapDelay < 0.0 || tapDelay >= W)
-        {
-            tapDelay = std::fmod (tapDelay, W);
-            if (tapDelay < 0.0)
-                tapDelay += W;
-            if (! (tapDelay >= 0.0 && tapDelay < W))
-                tapDelay = 0.0;
-        }
+            // A non-finite input sample would otherwise be read back for a whole window.
+            for (int c = 0; c < numToProcess; ++c)
+            {
+                const float x = channelData[c][startSample + first + k];
+                buffers[c][(size_t) writeIndex] = std::isfinite (x) ? x : 0.0f;
+            }
+            writeIndex = writeIndex + 1 < L ? writeIndex + 1 : 0;
 
-        double secondDelay = tapDelay + halfWindow;
-        if (secondDelay >= W)
-            secondDelay -= W;
+            // The ratio is bounded, so one step moves the tap by far less than a window;
+            // the wrap is nevertheless done in constant time whatever the step.
+            tapDelay += 1.0 - currentRatio;
+            if (tapDelay < 0.0 || tapDelay >= W)
+            {
+                tapDelay = std::fmod (tapDelay, W);
+                if (tapDelay < 0.0)
+                    tapDelay += W;
+                if (! (tapDelay >= 0.0 && tapDelay < W))
+                    tapDelay = 0.0;
+            }
+
+            taps[k] = tapDelay;
+            angles[k] = (float) (piOverWindow * tapDelay);
+        }
 
         // The second tap sits half a window on, so its sine window is |cos| of the first's
-        // angle: one single-precision sine and cosine per sample.
-        const auto angle = (float) (piOverWindow * tapDelay);
-        const float w1 = std::sin (angle);
-        const float w2 = std::abs (std::cos (angle));
-        const float norm = 1.0f / (w1 + w2 + 0.000001f);
-
-        // Both tap distances lie in [0, W] and the buffer is 2W + 64 long: one wrap suffices.
-        double position1 = (double) writeIndex - tapDelay;
-        if (position1 < 0.0)
-            position1 += (double) L;
-        double position2 = (double) writeIndex - secondDelay;
-        if (position2 < 0.0)
-            position2 += (double) L;
-
-        const double floor1 = std::floor (position1);
-        const double floor2 = std::floor (position2);
-        const int i1 = ((int) position1) % L;
-        const int i2 = ((int) position2) % L;
-        const int j1 = i1 + 1 < L ? i1 + 1 : 0;
-        const int j2 = i2 + 1 < L ? i2 + 1 : 0;
-        const float frac1 = (float) (position1 - floor1);
-        const float frac2 = (float) (position2 - floor2);
-
-        for (int c = 0; c < numToProcess; ++c)
+        // angle: sin (angle) = cos (y) and |cos (angle)| = |sin (y)| for y = angle - pi / 2,
+        // which lies in [-pi / 2, pi / 2).
+        for (int k = 0; k < count; ++k)
         {
-            const float* b = buffers[c].data();
-            const float tap1 = frac1 * b[j1] + (1.0f - frac1) * b[i1];
-            const float tap2 = frac2 * b[j2] + (1.0f - frac2) * b[i2];
-            channelData[c][startSample + i] = (tap1 * w1 + tap2 * w2) * norm;
+            float sinY, cosY;
+            fast_math::sinCos (angles[k] - 1.57079633f, sinY, cosY);
+            weights1[k] = cosY;
+            weights2[k] = std::abs (sinY);
+            norms[k] = 1.0f / (cosY + std::abs (sinY) + 0.000001f);
         }
 
-        writeIndex = writeIndex + 1 < L ? writeIndex + 1 : 0;
+        for (int k = 0, index = runStartIndex; k < count; ++k, index = index + 1 < L ? index + 1 : 0)
+        {
+            const double tap = taps[k];
+            double secondDelay = tap + halfWindow;
+            if (secondDelay >= W)
+                secondDelay -= W;
+
+            // Both tap distances lie in [0, W] and the buffer is 2W + 64 long: one wrap suffices.
+            double position1 = (double) index - tap;
+            if (position1 < 0.0)
+                position1 += (double) L;
+            double position2 = (double) index - secondDelay;
+            if (position2 < 0.0)
+                position2 += (double) L;
+
+            // Both positions lie in [0, L]; L itself (a rounding of a tiny negative distance) is 0.
+            const int whole1 = (int) position1, whole2 = (int) position2;
+            const int i1 = whole1 < L ? whole1 : whole1 - L;
+            const int i2 = whole2 < L ? whole2 : whole2 - L;
+            const int j1 = i1 + 1 < L ? i1 + 1 : 0;
+            const int j2 = i2 + 1 < L ? i2 + 1 : 0;
+            const auto frac1 = (float) (position1 - (double) whole1);
+            const auto frac2 = (float) (position2 - (double) whole2);
+            const float w1 = weights1[k], w2 = weights2[k], norm = norms[k];
+
+            for (int c = 0; c < numToProcess; ++c)
+            {
+                const float* b = buffers[c].data();
+                const float tap1 = frac1 * b[j1] + (1.0f - frac1) * b[i1];
+                const float tap2 = frac2 * b[j2] + (1.0f - frac2) * b[i2];
+                channelData[c][startSample + first + k] = (tap1 * w1 + tap2 * w2) * norm;
+            }
+        }
     }
 }

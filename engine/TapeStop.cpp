@@ -1,4 +1,5 @@
 #include "TapeStop.h"
+#include "FastMath.h"
 
 #include <algorithm>
 #include <cmath>
@@ -28,56 +29,109 @@ void TapeStop::reset() noexcept
     readPosition = 0.0;
 }
 
+void TapeStop::curveRun (double* speeds, float* gains, double progressFirst, double progressStep,
+                         int count) const noexcept
+{
+    // speed = max (1 - p^exponent, 0) in double precision: it adds up in the read position.
+    // Within a short run p^exponent is its binomial series around the run's middle,
+    // pm^exponent (1 + x)^exponent with x = (p - pm) / pm; six terms hold it to 1e-12 while
+    // |x| stays below 0.0145, that is from a few hundred samples into the gesture on.
+    const double last = progressFirst + (count - 1) * progressStep;
+    const double middle = 0.5 * (progressFirst + last);
+
+    if (progressFirst > 0.0 && last < 1.0 && last - progressFirst <= 0.029 * middle)
+    {
+        const double e = exponent;
+        const double c1 = e, c2 = c1 * (e - 1.0) / 2.0, c3 = c2 * (e - 2.0) / 3.0;
+        const double c4 = c3 * (e - 3.0) / 4.0, c5 = c4 * (e - 4.0) / 5.0;
+        const double scale = fast_math::pow (middle, e);
+        const double step = progressStep / middle;
+        const double offset = -0.5 * (count - 1);
+
+        for (int k = 0; k < count; ++k)
+        {
+            const double x = (offset + k) * step;
+            const double series = 1.0 + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * c5))));
+            speeds[k] = std::max (1.0 - scale * series, 0.0);
+        }
+    }
+    else
+    {
+        for (int k = 0; k < count; ++k)
+        {
+            const double p = std::min (1.0, std::max (0.0, progressFirst + k * progressStep));
+            speeds[k] = std::max (1.0 - fast_math::pow (p, exponent), 0.0);
+        }
+    }
+
+    // The gain only scales the output: single precision is ample.
+    for (int k = 0; k < count; ++k)
+        gains[k] = fast_math::powFloat ((float) speeds[k], 0.4f);
+}
+
 void TapeStop::process (float* const* data, int numChannels, int startSample, int numSamples,
                         double progressStart, double progressStep) noexcept
 {
     const int numToProcess = juce::jmin (channels, numChannels);
 
-    if (bufferSamples <= 0 || numToProcess <= 0)
+    if (bufferSamples <= 0 || numToProcess <= 0 || numSamples <= 0)
         return;
 
     const auto size = (int64_t) bufferSamples;
-    const auto curveExponent = (float) exponent;
 
-    for (int i = 0; i < numSamples; ++i)
+    // Both heads only move forward: their buffer indices are found once and then counted on.
+    int writeIndex = (int) ((int64_t) writeCount % size);
+    int64_t readBase = ((int64_t) readPosition / size) * size;
+
+    constexpr int runLength = 16;
+    double speeds[runLength];
+    float gains[runLength];
+
+    for (int first = 0; first < numSamples; first += runLength)
     {
-        const int n = startSample + i;
-        const auto writeIndex = (size_t) ((int64_t) writeCount % size);
+        const int count = std::min (runLength, numSamples - first);
+        curveRun (speeds, gains, progressStart + first * progressStep, progressStep, count);
 
-        // A non-finite input sample would be played back again as the tape slows.
-        for (int ch = 0; ch < numToProcess; ++ch)
+        for (int k = 0; k < count; ++k)
         {
-            const float x = data[ch][n];
-            buffers[(size_t) ch][writeIndex] = std::isfinite (x) ? x : 0.0f;
-        }
+            const int n = startSample + first + k;
 
-        const double p = juce::jlimit (0.0, 1.0, progressStart + i * progressStep);
-        // Single precision is ample for the curve (the read position still adds up in double).
-        const float speedNow = std::max (1.0f - std::pow ((float) p, curveExponent), 0.0f);
-        const double speed = speedNow;
-        const float gain = std::pow (speedNow, 0.4f);
-
-        if ((double) (bufferSamples - 2) > writeCount - readPosition)
-        {
-            const double whole = std::trunc (readPosition);
-            const auto i0 = (size_t) ((int64_t) whole % size);
-            const auto i1 = (size_t) (((int64_t) whole + 1) % size);
-            const auto frac = (float) (readPosition - whole);
-
+            // A non-finite input sample would be played back again as the tape slows.
             for (int ch = 0; ch < numToProcess; ++ch)
             {
-                const auto& buffer = buffers[(size_t) ch];
-                data[ch][n] = ((1.0f - frac) * buffer[i0] + frac * buffer[i1]) * gain;
+                const float x = data[ch][n];
+                buffers[(size_t) ch][(size_t) writeIndex] = std::isfinite (x) ? x : 0.0f;
             }
-        }
-        else
-        {
-            // The read head has fallen a whole tape behind: what it would read is overwritten.
-            for (int ch = 0; ch < numToProcess; ++ch)
-                data[ch][n] = 0.0f;
-        }
 
-        writeCount += 1.0;
-        readPosition += speed;
+            if ((double) (bufferSamples - 2) > writeCount - readPosition)
+            {
+                const double whole = std::trunc (readPosition);
+                auto i0 = (int64_t) whole - readBase;
+                if (i0 >= size)
+                {
+                    readBase += size;
+                    i0 -= size;
+                }
+                const auto i1 = i0 + 1 == size ? 0 : i0 + 1;
+                const auto frac = (float) (readPosition - whole);
+                const float gain = gains[k];
+
+                for (int ch = 0; ch < numToProcess; ++ch)
+                {
+                    const auto& buffer = buffers[(size_t) ch];
+                    data[ch][n] = ((1.0f - frac) * buffer[(size_t) i0] + frac * buffer[(size_t) i1]) * gain;
+                }
+            }
+            else
+            {
+                // The read head has fallen a whole tape behind: what it would read is overwritten.
+                for (int ch = 0; ch < numToProcess; ++ch)
+                    data[ch][n] = 0.0f;
+            }
+
+            writeCount += 1.0;
+            readPosition += speeds[k];
+            writeIndex = writeIndex + 1 == bufferSamples ? 0 : writeIndex + 1;
+        }
     }
 }

@@ -40,6 +40,9 @@ public:
     double getReadPosition() const noexcept { return readPosition; }
 
 private:
+    /** Speeds and gains of `count` samples from the progress of the first. */
+    void curveRun (double* speeds, float* gains, double progressFirst, double progressStep, int count) const noexcept;
+
     double sampleRate = 48000.0;
     int channels = 2;
     int bufferSamples = 0;

@@ -2,6 +2,7 @@
 // against plain per-sample implementations of their formulas: every output sample must stay
 // within 1e-5 of the plain computation.
 #include "TestHelpers.h"
+#include "VoiceRig.h"
 
 #include "DriveStage.h"
 #include "Flanger.h"
@@ -435,4 +436,54 @@ TEST (ModuleFormula, FlangerReadsAtTheSineOfItsPhase)
 
         expectClose (actual, expected, "flanger at " + std::to_string (c.hz) + " Hz");
     }
+}
+
+//==============================================================================
+TEST (ModuleFormula, VoiceWetFadeIsEqualPowerEverySample)
+{
+    // All modules off: the voice's wet signal is the live input. Over a 50 ms fade in and,
+    // after a release, out again, each output sample is cos (theta) x what the output held
+    // plus sin (theta) x the wet signal, theta = fade gain x pi / 2.
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.set ("stutter.smoothing", 50.0f);
+    rig.start();
+
+    const int total = 6000, releaseAt = 3100;
+    const auto dry = musicLike (2, total, voice_rig::rate);
+    auto held = musicLike (2, total, voice_rig::rate, 0.3f);
+    held.reverse (0, total);
+    auto actual = held;
+
+    int start = 0;
+    for (size_t b = 0; start < total; ++b)
+    {
+        int count = std::min ({ blockPattern[b % std::size (blockPattern)], total - start, 512 });
+        if (start < releaseAt && start + count > releaseAt)
+            count = releaseAt - start;
+        if (start == releaseAt)
+            rig.voice.release();
+
+        float* outputs[2] = { actual.getWritePointer (0, start), actual.getWritePointer (1, start) };
+        const float* inputs[2] = { dry.getReadPointer (0, start), dry.getReadPointer (1, start) };
+        rig.voice.process (outputs, inputs, 2, 0, count);
+        start += count;
+    }
+
+    juce::AudioBuffer<float> expected (2, total);
+    const auto fadeStep = (float) (1.0 / (50.0 * 0.001 * voice_rig::rate));
+    float fade = 0.0f;
+    for (int i = 0; i < total; ++i)
+    {
+        const float target = i < releaseAt ? 1.0f : 0.0f;
+        fade = target > fade ? std::min (fade + fadeStep, target) : std::max (fade - fadeStep, target);
+        const float theta = fade * 3.1415927f * 0.5f;
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const float w = dry.getSample (ch, i) * std::sin (theta);
+            expected.setSample (ch, i, fade > 0.0f ? std::cos (theta) * held.getSample (ch, i) + w : held.getSample (ch, i));
+        }
+    }
+
+    expectClose (actual, expected, "wet fade");
 }
