@@ -49,11 +49,10 @@ build: configure
 run: build
 	@"$(BUILD_DIR)/Quorvane_artefacts/$(BUILD_TYPE)/Standalone/Quorvane"
 
-test: unit-test sanitize windows-check
+test: unit-test sanitize tsan windows-check
 
-# A failed test is run once more before it counts: the host torture test has a rare
-# teardown race (tracked) that must not decide a whole run on its own.
-CTEST_RETRY ?= --repeat until-pass:2
+# Extra ctest options, e.g. CTEST_RETRY="--repeat until-fail:20" to hunt a rare failure.
+CTEST_RETRY ?=
 
 unit-test: build
 	@cd $(BUILD_DIR) && ctest --output-on-failure --parallel $(JOBS) $(CTEST_RETRY)

@@ -93,8 +93,9 @@ static void BM_WorstCaseCrossfade (benchmark::State& state)
 }
 BENCHMARK (BM_WorstCaseCrossfade)->Arg (32)->Arg (128)->Arg (512);
 
-// A gesture start through the processor: the block that starts the heaviest gesture (both
-// capture copies, four bars for the divide replay) while the previous one fades out.
+// A gesture start through the processor: the block that starts the heaviest gesture (a
+// stutter over one bar and a divide replay over four bars of captured input) while the
+// previous one fades out.
 static void BM_GestureStartBlock (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
@@ -167,8 +168,9 @@ static void BM_GestureStartOnIdleVoice (benchmark::State& state)
 }
 BENCHMARK (BM_GestureStartOnIdleVoice)->Arg (32)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond)->Iterations (8);
 
-// A gesture start on its own: GestureVoice::start of the heaviest gesture, which copies the
-// stutter's bar and the divide replay's four bars out of a full capture buffer.
+// A gesture start on its own: GestureVoice::start of the heaviest gesture over a full capture
+// buffer (the stutter's bar and the divide replay's four bars are copied as they are played,
+// not at the start).
 static void BM_VoiceStart (benchmark::State& state)
 {
     CaptureBuffer capture;

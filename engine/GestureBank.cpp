@@ -145,7 +145,13 @@ int GestureBank::slotOf (int pad) const noexcept
 
 juce::ValueTree GestureBank::gestureChild (int slot) const
 {
-    return apvts.state.getChildWithName (gesturesType).getChild (slot);
+    return getLiveState().getChildWithName (gesturesType).getChild (slot);
+}
+
+juce::ValueTree GestureBank::getLiveState() const
+{
+    const juce::ScopedLock sl (treeLock);
+    return apvts.state;
 }
 
 void GestureBank::applySlot (int pad)
@@ -177,15 +183,32 @@ void GestureBank::parameterChanged (const juce::String& parameterID, float newVa
 }
 
 //==============================================================================
-void GestureBank::writeSlotToTree (int slot)
+void GestureBank::writeSlotInto (juce::ValueTree gesture, int slot) const
 {
-    auto gesture = gestureChild (slot);
     if (! gesture.isValid())
         return;
 
     const auto& record = slots[(size_t) slot];
     for (int j = 0; j < numGestureValues; ++j)
         gesture.setProperty (attributeIds[(size_t) j], record.get (j), nullptr);
+}
+
+void GestureBank::writeSlotToTree (int slot)
+{
+    writeSlotInto (gestureChild (slot), slot);
+}
+
+void GestureBank::writePendingSlotsInto (juce::ValueTree& savedState) const
+{
+    // Edits taken before a restore belong to the tree it replaced.
+    if (reloadPending.load())
+        return;
+
+    const auto gestures = savedState.getChildWithName (gesturesType);
+    auto pending = dirtySlots.load();
+    for (int slot = 0; pending != 0; ++slot, pending >>= 1)
+        if ((pending & 1) != 0)
+            writeSlotInto (gestures.getChild (slot), slot);
 }
 
 void GestureBank::flushDirtySlot()
@@ -252,7 +275,7 @@ void GestureBank::resendParameterValues()
 //==============================================================================
 juce::ValueTree GestureBank::getGesturesTree() const
 {
-    return apvts.state.getChildWithName (gesturesType);
+    return getLiveState().getChildWithName (gesturesType);
 }
 
 juce::String GestureBank::getGestureName (int pad) const
@@ -266,12 +289,13 @@ int GestureBank::getPadKey (int pad) const
 {
     pad = clampPad (pad);
     const int defaultKey = (int) defaultPadKeys[pad];
-    return stateValues::readIndex (apvts.state.getProperty (padKeyId (pad), defaultKey), defaultKey,
+    return stateValues::readIndex (getLiveState().getProperty (padKeyId (pad), defaultKey), defaultKey,
                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 void GestureBank::setPadKey (int pad, int keyCode)
 {
+    const juce::ScopedLock sl (treeLock);
     apvts.state.setProperty (padKeyId (clampPad (pad)), keyCode, nullptr);
 }
 

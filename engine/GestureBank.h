@@ -23,8 +23,14 @@ public:
         from it and shows the selected gesture. Message thread. */
     void reloadFromState();
 
-    /** Writes every slot edited since the last write-back into its GESTURE element. */
+    /** Writes every slot edited since the last write-back into its GESTURE element.
+        Message thread: the parameter store's own timer writes the same tree there. */
     void flushDirtySlot();
+
+    /** Writes the slots still waiting for their write-back into a copy of the state
+        tree (a save), leaving the live tree and the waiting marks as they are.
+        Any thread, with the tree lock held. */
+    void writePendingSlotsInto (juce::ValueTree& savedState) const;
 
     /** Selects a pad of the current bank (clamped to 0..15) and shows its values. */
     void selectGesture (int pad);
@@ -41,9 +47,15 @@ public:
         tree until `reloadFromState` has read it. Call with the tree lock held. */
     void beginStateReplacement();
 
-    /** Held by everything that writes the bank's part of the state tree, and by
-        state saves and restores, which may arrive on another thread. */
+    /** Held by everything on the message thread that writes or reads the state tree
+        outside the parameter store's own calls, and by state saves and restores, which
+        may arrive on another thread. A tree is not safe to touch from two threads at
+        once, not even on different branches: every change notifies the root's listeners. */
     const juce::CriticalSection& getTreeLock() const noexcept { return treeLock; }
+
+    /** The live state tree, taken under the tree lock so that a restore on another thread
+        cannot swap it away while the handle is being copied. */
+    juce::ValueTree getLiveState() const;
 
     //==============================================================================
     juce::String getGestureName (int pad) const;
@@ -130,6 +142,7 @@ private:
     void readSlotFromTree (int slot, const juce::ValueTree& gesture);
     void applySlot (int pad);
     void writeSlotToTree (int slot);
+    void writeSlotInto (juce::ValueTree gesture, int slot) const;
     int slotOf (int pad) const noexcept;
     juce::ValueTree gestureChild (int slot) const;
 

@@ -41,7 +41,7 @@ namespace
 //==============================================================================
 int GestureBank::getGenerateLocks() const
 {
-    return stateValues::readIndex (apvts.state.getProperty (stateProperties::generateLocks), 0,
+    return stateValues::readIndex (getLiveState().getProperty (stateProperties::generateLocks), 0,
                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 

@@ -165,7 +165,7 @@ bool PresetManager::savePreset (const juce::String& name, const juce::String& ca
 bool PresetManager::loadPreset (const juce::String& name)
 {
     const auto xml = loadPresetXml (name);
-    if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString())
+    if (xml == nullptr || xml->getTagName() != stateProperties::stateType.toString())
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -173,7 +173,7 @@ bool PresetManager::loadPreset (const juce::String& name)
         return false;
 
     // The preset never changes the screen and keyboard settings.
-    stateProperties::keepUiOnlyProperties (tree, apvts.state);
+    stateProperties::keepUiOnlyProperties (tree, getLiveState ? getLiveState() : apvts.state);
 
     // A preset file is outside input, checked like a restored state: parameter values that
     // are not finite or lie outside their ranges never reach the parameters. The gesture

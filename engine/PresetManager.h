@@ -87,6 +87,10 @@ public:
         store's `replaceState` is used. */
     std::function<void (const juce::ValueTree&)> replaceState;
 
+    /** The live state tree, taken safely against a restore on the host's thread; when unset,
+        the parameter store's tree is read directly. */
+    std::function<juce::ValueTree()> getLiveState;
+
 private:
     juce::File getFavoritesFile() const;
     juce::StringArray readFavourites() const;

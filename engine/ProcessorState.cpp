@@ -16,9 +16,16 @@ void QuorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::ValueTree saved;
     {
+        // Gesture edits still waiting for their write-back go into the live tree when the
+        // save runs on the message thread. A host may save from a thread of its own while
+        // the message thread writes the live tree (the parameter store's timer does, under
+        // a lock of its own), so there they go into the copy only.
         const juce::ScopedLock sl (gestureBank.getTreeLock());
-        gestureBank.flushDirtySlot();
+        if (juce::MessageManager::existsAndIsCurrentThread())
+            gestureBank.flushDirtySlot();
+
         saved = apvts.copyState();
+        gestureBank.writePendingSlotsInto (saved);
 
         // A restore whose gesture reload is still on its way already chose the bank.
         const int restoredBank = pendingRestoreBank.load();
@@ -38,7 +45,7 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto xml = parseXmlBlobSafely (data, sizeInBytes);
 
     // The tag must match exactly: a root of another spelling would replace the state tree's type.
-    if (xml == nullptr || xml->getTagName() != apvts.state.getType().toString())
+    if (xml == nullptr || xml->getTagName() != stateProperties::stateType.toString())
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
@@ -144,7 +151,7 @@ namespace
 
         // The screen and keyboard settings are not part of the history.
         auto snapshot = from.back().createCopy();
-        stateProperties::keepUiOnlyProperties (snapshot, apvts.state);
+        stateProperties::keepUiOnlyProperties (snapshot, bank.getLiveState());
         replace (snapshot);
 
         from.pop_back();

@@ -1,5 +1,6 @@
 #include "QuorvaneProcessor.h"
 #include "ParameterLayout.h"
+#include "StateProperties.h"
 
 #include <limits>
 #include <optional>
@@ -16,7 +17,7 @@ QuorvaneProcessor::QuorvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, "BrevatoneState", createParameterLayout())
+      apvts (*this, nullptr, stateProperties::stateType, createParameterLayout())
 {
     enabledParam = apvts.getRawParameterValue ("global.enabled");
     dryWetParam = apvts.getRawParameterValue ("global.dryWet");
@@ -38,6 +39,7 @@ QuorvaneProcessor::QuorvaneProcessor()
         gestureBank.beginStateReplacement();
         apvts.replaceState (tree);
     };
+    presetManager.getLiveState = [this] { return gestureBank.getLiveState(); };
 
     for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
         learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);

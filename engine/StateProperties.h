@@ -5,6 +5,9 @@
 /** Names of the root properties of the state tree. */
 namespace stateProperties
 {
+    /** The type of the state tree's root: every saved state and preset carries it. */
+    inline const juce::Identifier stateType { "BrevatoneState" };
+
     inline const juce::Identifier uiActiveBank { "uiActiveBank" };
     inline const juce::Identifier generateLocks { "generateLocks" };
     inline const juce::Identifier generateIntensity { "generateIntensity" };

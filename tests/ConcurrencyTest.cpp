@@ -214,3 +214,54 @@ TEST (Concurrency, StateRestoresFromAnotherThreadWhileAudioRuns)
     EXPECT_NEAR (getParam (processor.apvts, "filter.cutoff"), 400.0f, 1.0f);
     EXPECT_NEAR (getParam (processor.apvts, "delay.feedback"), 20.0f, 0.5f);
 }
+
+// A host saves from a thread of its own while the message thread edits gestures and the
+// parameter store writes its values into the tree. A save must not write the live tree: two
+// threads changing one tree at once, even on different branches, corrupt the list of its
+// root's listeners (a crash much later, when the processor is destroyed).
+TEST (Concurrency, StateSavesFromAnotherThreadWhileTheMessageThreadWritesTheTree)
+{
+    auto processor = std::make_unique<QuorvaneProcessor>();
+    auto& bank = processor->gestureBank;
+    std::atomic<bool> editing { true };
+    std::atomic<int> saves { 0 };
+    float lastDepth = 0.0f;
+    int editedSlot = 0;
+
+    {
+        std::thread host ([&]
+        {
+            while (editing.load())
+            {
+                juce::MemoryBlock saved;
+                processor->getStateInformation (saved);
+                EXPECT_GT (saved.getSize(), 8u);
+                saves.fetch_add (1);
+            }
+        });
+
+        juce::Random random (11);
+        const auto end = juce::Time::getMillisecondCounter() + 1500;
+        while (juce::Time::getMillisecondCounter() < end || saves.load() < 40)
+        {
+            // Gesture edits wait for their write-back (a save takes them), and a new selection
+            // changes some sixty parameters at once, which the store writes into its tree.
+            bank.selectGesture (random.nextInt (numPads));
+            lastDepth = (float) random.nextInt (101);
+            setParam (processor->apvts, "gate.depth", lastDepth);
+            editedSlot = bank.currentBank.load() * numPads + bank.selectedPad.load();
+            setParam (processor->apvts, "global.outputGain", -12.0f * random.nextFloat());
+            const auto snapshot = processor->apvts.copyState();
+        }
+        editing.store (false);
+        host.join();
+    }
+
+    // The last edit reaches a save, and the processor goes away cleanly.
+    QuorvaneProcessor check;
+    juce::MemoryBlock saved;
+    processor->getStateInformation (saved);
+    check.setStateInformation (saved.getData(), (int) saved.getSize());
+    EXPECT_FLOAT_EQ (check.gestureBank.slots[(size_t) editedSlot].get (gestureValueIndex ("gate.depth")), lastDepth);
+    processor.reset();
+}
