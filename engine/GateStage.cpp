@@ -55,18 +55,32 @@ void GateStage::process (float* const* channels, int numChannels, int startSampl
     int samplesIntoStep = (int) (elapsed % stepSamples);
     float target = ((pattern >> step) & 1) != 0 ? 1.0f : floor;
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
+    // Runs of samples: the gain (a recursion) first, then the channels (vectorised).
+    constexpr int runLength = 64;
+    float gains[runLength];
+
+    for (int first = startSample; first < startSample + numSamples; first += runLength)
     {
-        gain += (target - gain) * (target > gain ? attackCoefficient : releaseCoefficient);
+        const int count = std::min (runLength, startSample + numSamples - first);
+
+        for (int k = 0; k < count; ++k)
+        {
+            gain += (target - gain) * (target > gain ? attackCoefficient : releaseCoefficient);
+            gains[k] = gain;
+
+            if (++samplesIntoStep >= stepSamples)
+            {
+                samplesIntoStep = 0;
+                step = (step + 1) & 7;
+                target = ((pattern >> step) & 1) != 0 ? 1.0f : floor;
+            }
+        }
 
         for (int c = 0; c < numChannels; ++c)
-            channels[c][i] *= gain;
-
-        if (++samplesIntoStep >= stepSamples)
         {
-            samplesIntoStep = 0;
-            step = (step + 1) & 7;
-            target = ((pattern >> step) & 1) != 0 ? 1.0f : floor;
+            float* samples = channels[c] + first;
+            for (int k = 0; k < count; ++k)
+                samples[k] *= gains[k];
         }
     }
 }

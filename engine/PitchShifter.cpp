@@ -60,9 +60,11 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
     // weights (vectorised); then the reads. Writing a run ahead of its reads changes nothing:
     // a tap never reaches past the sample just written (a distance of 0 gives the next
     // sample the weight 0), nor back to the oldest samples that the run overwrites.
-    constexpr int runLength = 32;
+    constexpr int runLength = 128;
     double taps[runLength];
     float angles[runLength], weights1[runLength], weights2[runLength], norms[runLength];
+    float fractions1[runLength], fractions2[runLength];
+    int reads1[runLength], reads2[runLength];
 
     for (int first = 0; first < numSamples; first += runLength)
     {
@@ -109,29 +111,33 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
             norms[k] = 1.0f / (cosY + std::abs (sinY) + 0.000001f);
         }
 
-        for (int k = 0, index = runStartIndex; k < count; ++k, index = index + 1 < L ? index + 1 : 0)
+        // Read positions of both taps (vectorised).
+        for (int k = 0; k < count; ++k)
         {
+            const int index = runStartIndex + k < L ? runStartIndex + k : runStartIndex + k - L;
             const double tap = taps[k];
-            double secondDelay = tap + halfWindow;
-            if (secondDelay >= W)
-                secondDelay -= W;
+            const double secondDelay = tap + halfWindow >= W ? tap + halfWindow - W : tap + halfWindow;
 
             // Both tap distances lie in [0, W] and the buffer is 2W + 64 long: one wrap suffices.
             double position1 = (double) index - tap;
-            if (position1 < 0.0)
-                position1 += (double) L;
+            position1 = position1 < 0.0 ? position1 + (double) L : position1;
             double position2 = (double) index - secondDelay;
-            if (position2 < 0.0)
-                position2 += (double) L;
+            position2 = position2 < 0.0 ? position2 + (double) L : position2;
 
             // Both positions lie in [0, L]; L itself (a rounding of a tiny negative distance) is 0.
             const int whole1 = (int) position1, whole2 = (int) position2;
-            const int i1 = whole1 < L ? whole1 : whole1 - L;
-            const int i2 = whole2 < L ? whole2 : whole2 - L;
+            reads1[k] = whole1 < L ? whole1 : whole1 - L;
+            reads2[k] = whole2 < L ? whole2 : whole2 - L;
+            fractions1[k] = (float) (position1 - (double) whole1);
+            fractions2[k] = (float) (position2 - (double) whole2);
+        }
+
+        for (int k = 0; k < count; ++k)
+        {
+            const int i1 = reads1[k], i2 = reads2[k];
             const int j1 = i1 + 1 < L ? i1 + 1 : 0;
             const int j2 = i2 + 1 < L ? i2 + 1 : 0;
-            const auto frac1 = (float) (position1 - (double) whole1);
-            const auto frac2 = (float) (position2 - (double) whole2);
+            const float frac1 = fractions1[k], frac2 = fractions2[k];
             const float w1 = weights1[k], w2 = weights2[k], norm = norms[k];
 
             for (int c = 0; c < numToProcess; ++c)

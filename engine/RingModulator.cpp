@@ -40,27 +40,44 @@ void RingModulator::process (float* const* data, int numChannels, int startSampl
     double sinValue = std::sin (phase), cosValue = std::cos (phase);
     const double stepSin = std::sin (phaseIncrement), stepCos = std::cos (phaseIncrement);
 
-    float* left = data[0];
-    float* right = stereo ? data[1] : nullptr;
+    // Runs of samples: the carrier (a recursion) first, then the channels (vectorised).
+    constexpr int runLength = 64;
+    float sines[runLength], cosines[runLength];
 
-    for (int i = startSample; i < startSample + numSamples; ++i)
+    for (int first = startSample; first < startSample + numSamples; first += runLength)
     {
-        const float x0 = left[i];
-        left[i] = x0 * (float) sinValue * mix + dry * x0;
+        const int count = std::min (runLength, startSample + numSamples - first);
+
+        for (int k = 0; k < count; ++k)
+        {
+            sines[k] = (float) sinValue;
+            cosines[k] = (float) cosValue;
+
+            const double nextSin = sinValue * stepCos + cosValue * stepSin;
+            cosValue = cosValue * stepCos - sinValue * stepSin;
+            sinValue = nextSin;
+
+            phase += phaseIncrement;
+            if (phase > twoPi)
+                phase -= twoPi;
+        }
+
+        float* left = data[0] + first;
+        for (int k = 0; k < count; ++k)
+        {
+            const float x0 = left[k];
+            left[k] = x0 * sines[k] * mix + dry * x0;
+        }
 
         if (stereo)
         {
             // sin (phase + pi / 2) = cos (phase)
-            const float x1 = right[i];
-            right[i] = dry * x1 + x1 * (float) cosValue * mix;
+            float* right = data[1] + first;
+            for (int k = 0; k < count; ++k)
+            {
+                const float x1 = right[k];
+                right[k] = dry * x1 + x1 * cosines[k] * mix;
+            }
         }
-
-        const double nextSin = sinValue * stepCos + cosValue * stepSin;
-        cosValue = cosValue * stepCos - sinValue * stepSin;
-        sinValue = nextSin;
-
-        phase += phaseIncrement;
-        if (phase > twoPi)
-            phase -= twoPi;
     }
 }
