@@ -33,34 +33,42 @@ void TapeStop::curveRun (double* speeds, float* gains, double progressFirst, dou
                          int count) const noexcept
 {
     // speed = max (1 - p^exponent, 0) in double precision: it adds up in the read position.
-    // Within a short run p^exponent is its binomial series around the run's middle,
-    // pm^exponent (1 + x)^exponent with x = (p - pm) / pm; six terms hold it to 1e-12 while
-    // |x| stays below 0.0145, that is from a few hundred samples into the gesture on.
-    const double last = progressFirst + (count - 1) * progressStep;
-    const double middle = 0.5 * (progressFirst + last);
+    // Within a piece of 16 samples p^exponent is its binomial series around the piece's
+    // middle, pm^exponent (1 + x)^exponent with x = (p - pm) / pm; six terms hold it to 1e-12
+    // while |x| stays below 0.0145, that is from a few hundred samples into the gesture on.
+    constexpr int pieceLength = 16;
 
-    if (progressFirst > 0.0 && last < 1.0 && last - progressFirst <= 0.029 * middle)
+    for (int start = 0; start < count; start += pieceLength)
     {
-        const double e = exponent;
-        const double c1 = e, c2 = c1 * (e - 1.0) / 2.0, c3 = c2 * (e - 2.0) / 3.0;
-        const double c4 = c3 * (e - 3.0) / 4.0, c5 = c4 * (e - 4.0) / 5.0;
-        const double scale = fast_math::pow (middle, e);
-        const double step = progressStep / middle;
-        const double offset = -0.5 * (count - 1);
+        const int length = std::min (pieceLength, count - start);
+        double* pieceSpeeds = speeds + start;
+        const double firstProgress = progressFirst + start * progressStep;
+        const double last = firstProgress + (length - 1) * progressStep;
+        const double middle = 0.5 * (firstProgress + last);
 
-        for (int k = 0; k < count; ++k)
+        if (firstProgress > 0.0 && last < 1.0 && last - firstProgress <= 0.029 * middle)
         {
-            const double x = (offset + k) * step;
-            const double series = 1.0 + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * c5))));
-            speeds[k] = std::max (1.0 - scale * series, 0.0);
+            const double e = exponent;
+            const double c1 = e, c2 = c1 * (e - 1.0) / 2.0, c3 = c2 * (e - 2.0) / 3.0;
+            const double c4 = c3 * (e - 3.0) / 4.0, c5 = c4 * (e - 4.0) / 5.0;
+            const double scale = fast_math::pow (middle, e);
+            const double step = progressStep / middle;
+            const double offset = -0.5 * (length - 1);
+
+            for (int k = 0; k < length; ++k)
+            {
+                const double x = (offset + k) * step;
+                const double series = 1.0 + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * c5))));
+                pieceSpeeds[k] = std::max (1.0 - scale * series, 0.0);
+            }
         }
-    }
-    else
-    {
-        for (int k = 0; k < count; ++k)
+        else
         {
-            const double p = std::min (1.0, std::max (0.0, progressFirst + k * progressStep));
-            speeds[k] = std::max (1.0 - fast_math::pow (p, exponent), 0.0);
+            for (int k = 0; k < length; ++k)
+            {
+                const double p = std::min (1.0, std::max (0.0, firstProgress + k * progressStep));
+                pieceSpeeds[k] = std::max (1.0 - fast_math::pow (p, exponent), 0.0);
+            }
         }
     }
 
@@ -83,7 +91,7 @@ void TapeStop::process (float* const* data, int numChannels, int startSample, in
     int writeIndex = (int) ((int64_t) writeCount % size);
     int64_t readBase = ((int64_t) readPosition / size) * size;
 
-    constexpr int runLength = 16;
+    constexpr int runLength = 64;
     double speeds[runLength];
     float gains[runLength];
 
