@@ -23,13 +23,14 @@ endif
         windows windows-test windows-check
 
 # The instrumented build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer
-# coverage): the unit tests and short fuzzer runs. `make fuzz` runs the fuzzers for longer.
+# coverage): the unit tests, the VST3 host checks on the instrumented plug-in (with the leak
+# check at exit) and short fuzzer runs. `make fuzz` runs the fuzzers for longer.
 SAN_DIR ?= build-sanitize
 FUZZ_SECONDS ?= 300
 SAN_FLAGS = -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
             -DCMAKE_C_FLAGS_SANITIZE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG" \
             -DQUORVANE_SANITIZERS=address,undefined -DQUORVANE_FUZZ=ON \
-            -DQUORVANE_BUILD_HOST_TESTS=OFF -DQUORVANE_BUILD_BENCH=OFF
+            -DQUORVANE_BUILD_HOST_TESTS=ON -DQUORVANE_BUILD_BENCH=OFF
 TSAN_DIR ?= build-tsan
 TSAN_FLAGS = -DCMAKE_BUILD_TYPE=Sanitize -DCMAKE_C_COMPILER=clang -DCMAKE_CXX_COMPILER=clang++ \
              -DCMAKE_C_FLAGS_SANITIZE="-O1 -DNDEBUG" -DCMAKE_CXX_FLAGS_SANITIZE="-O1 -DNDEBUG" \

@@ -78,3 +78,9 @@ set_target_properties (Quorvane PROPERTIES JUCE_IS_PLUGIN TRUE)
 if (QUORVANE_SANITIZERS OR QUORVANE_FUZZ)
     set_target_properties (Quorvane_VST3 Quorvane_Standalone PROPERTIES EXCLUDE_FROM_ALL TRUE)
 endif()
+
+# An instrumented plug-in takes the sanitizer runtime from the host program that loads it
+# (our VST3 host checks), so its own link leaves those symbols open.
+if (QUORVANE_SANITIZERS AND CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    target_link_options (Quorvane_VST3 PRIVATE "-Wl,-z,undefs")
+endif()

@@ -65,7 +65,9 @@ namespace fast_math
         p = p * z - 3.33332819422e-1f;
         const float small = p * z * x + x;
 
-        const float e = expPositive (std::min (2.0f * a, 40.0f));
+        // The cap comes first so that a NaN argument is capped too (std::min returns its
+        // first argument when the comparison fails) and never reaches the integer conversion.
+        const float e = expPositive (std::min (40.0f, 2.0f * a));
         const float large = std::copysign (1.0f - 2.0f / (e + 1.0f), x);
 
         return a < 0.625f ? small : large;
@@ -142,7 +144,9 @@ namespace fast_math
         e = e * f + 1.0f;
         std::int32_t shiftedBits;
         std::memcpy (&shiftedBits, &shifted, sizeof (shiftedBits));
-        const float result = e * bitsToFloat ((shiftedBits + 127) << 23);
+        // Only the low bits of n + 127 land in the exponent field: shifted unsigned, so the
+        // high bits of the float's pattern fall off without overflow.
+        const float result = e * bitsToFloat ((std::int32_t) ((std::uint32_t) (shiftedBits + 127) << 23));
         return positive ? result : 0.0f;
     }
 

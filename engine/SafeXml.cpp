@@ -1,19 +1,21 @@
 #include "SafeXml.h"
 
+#include <cstring>
+
 namespace
 {
-    /** Whether a processing instruction follows the start of the root element. */
-    bool hasInstructionInsideDocument (const juce::String& text)
+    /** Whether a processing instruction follows the start of the root element. The text is
+        scanned byte by byte: '<', '?' and '!' never occur inside a multi-byte character. */
+    bool hasInstructionInsideDocument (const char* text)
     {
-        auto p = text.getCharPointer();
         bool inRoot = false;
 
-        for (; ! p.isEmpty(); ++p)
+        for (; *text != 0; ++text)
         {
-            if (*p != '<')
+            if (*text != '<')
                 continue;
 
-            const auto next = p[1];
+            const char next = text[1];
             if (next == '?')
             {
                 if (inRoot)
@@ -31,7 +33,13 @@ namespace
 
 std::unique_ptr<juce::XmlElement> parseXmlSafely (const juce::String& text)
 {
-    if (hasInstructionInsideDocument (text))
+    // Text that is not valid UTF-8 (a character cut off at the end, say) would make JUCE's
+    // character stepping run past the end of the string.
+    const char* const raw = text.toRawUTF8();
+    if (! juce::CharPointer_UTF8::isValidString (raw, (int) std::strlen (raw)))
+        return {};
+
+    if (hasInstructionInsideDocument (raw))
         return {};
 
     return juce::parseXML (text);

@@ -15,10 +15,32 @@ TEST (SafeXml, RefusesInstructionsInsideTheDocumentAndParsesOurOwn)
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a b=\"1\"><c d=\"e\"/></a>", true },
         { "<!-- note --><a/>", true },
         { "<a><!-- <b> --><c/></a>", true },
+        { "<a b=\"\xc3\xa9\xe2\x82\xac\"/>", true },  // two- and three-byte characters
     };
 
     for (const auto& c : cases)
         EXPECT_EQ (parseXmlSafely (c.text) != nullptr, c.parses) << c.text;
+}
+
+// Bytes that are not UTF-8 (a cut-off character at the very end, a stray continuation byte)
+// are refused before anything steps through them character by character; under
+// AddressSanitizer a read past the end fails here.
+TEST (SafeXml, RefusesTextThatIsNotUtf8)
+{
+    const char* const cases[] = { "<a/>\xf0", "<a/>\xe2\x82", "<a>\x80</a>", "<a b=\"\xff\"/>" };
+
+    for (const auto* bytes : cases)
+    {
+        EXPECT_EQ (parseXmlSafely (juce::String::fromUTF8 (bytes, (int) std::strlen (bytes))), nullptr) << bytes;
+
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) std::strlen (bytes));
+        out.write (bytes, std::strlen (bytes));
+        out.flush();
+        EXPECT_EQ (parseXmlBlobSafely (blob.getData(), (int) blob.getSize()), nullptr) << bytes;
+    }
 }
 
 // The three ways outside XML reaches the processor: a host's state, a preset file, the MIDI
