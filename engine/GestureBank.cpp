@@ -174,12 +174,17 @@ void GestureBank::parameterChanged (const juce::String& parameterID, float newVa
     {
         if (parameterID == gestureParameterTable[(size_t) i].id)
         {
-            const int slot = slotOf (selectedPad.load());
-            slots[(size_t) slot].set (i, newValue);
-            dirtySlots.fetch_or (uint64_t (1) << slot);
+            storeSelectedValue (i, newValue);
             return;
         }
     }
+}
+
+void GestureBank::storeSelectedValue (int index, float plainValue) noexcept
+{
+    const int slot = slotOf (selectedPad.load());
+    slots[(size_t) slot].set (index, plainValue);
+    dirtySlots.fetch_or (uint64_t (1) << slot);
 }
 
 //==============================================================================

@@ -111,6 +111,11 @@ public:
     //==============================================================================
     void parameterChanged (const juce::String& parameterID, float newValue) override;
 
+    /** Stores one per-gesture value (a record index, plain units) into the selected
+        gesture's slot and marks the slot for its write-back, as a change of that parameter
+        does. Any thread; takes no lock. */
+    void storeSelectedValue (int index, float plainValue) noexcept;
+
     //==============================================================================
     /** The 64 gestures, slot = bank * 16 + pad. Written by the message thread and by
         parameter changes on any thread; read by the audio thread. */

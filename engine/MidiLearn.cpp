@@ -50,9 +50,14 @@ void QuorvaneProcessor::dispatchLearnedMessage (const LearnMessage& message) noe
             if (message.kind == LearnMessage::noteOff)
                 continue;
 
-            // Controller value or velocity, 0..127, across the parameter's normalised (skewed) range;
-            // the message thread hands it to the parameter.
-            learnedParameterValues[(size_t) k].store ((float) message.value / 127.0f);
+            // Controller value or velocity, 0..127, across the parameter's normalised (skewed) range.
+            // The selected gesture takes it at once, so the engine plays it from this block on;
+            // the message thread hands it to the parameter, its listeners and the host.
+            const float normalised = (float) message.value / 127.0f;
+            if (auto* parameter = learnableParameters[(size_t) k]; parameter != nullptr && learnableGestureIndices[(size_t) k] >= 0)
+                gestureBank.storeSelectedValue (learnableGestureIndices[(size_t) k], parameter->convertFrom0to1 (normalised));
+
+            learnedParameterValues[(size_t) k].store (normalised);
         }
         else
         {

@@ -42,7 +42,10 @@ QuorvaneProcessor::QuorvaneProcessor()
     presetManager.getLiveState = [this] { return gestureBank.getLiveState(); };
 
     for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
+    {
         learnableParameters[(size_t) k] = apvts.getParameter (midi_learn::learnableParameterIds[k]);
+        learnableGestureIndices[(size_t) k] = gestureValueIndex (midi_learn::learnableParameterIds[k]);
+    }
 
     for (auto& value : learnedParameterValues)
         value.store (-1.0f);

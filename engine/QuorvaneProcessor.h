@@ -205,7 +205,8 @@ private:
     void applyLearnedParameterValues();
 
     // Set once by the constructor.
-    std::array<juce::AudioProcessorParameter*, midi_learn::numLearnableParameters> learnableParameters {};
+    std::array<juce::RangedAudioParameter*, midi_learn::numLearnableParameters> learnableParameters {};
+    std::array<int, midi_learn::numLearnableParameters> learnableGestureIndices {}; // record index, -1: none
 
     // Written by the learn pass, taken by the message thread: the latest normalised value that a learned
     // controller or note gave each learnable parameter, -1 when none is waiting. The audio thread cannot

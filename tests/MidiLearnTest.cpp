@@ -339,26 +339,31 @@ TEST_F (MidiLearn, LearnRunsWhileTheEffectIsSwitchedOff)
     EXPECT_FLOAT_EQ (value ("macro.space"), 100.0f);
 }
 
-TEST_F (MidiLearn, LearnedValuesReachTheParameterAndTheGestureFromTheMessageThread)
+TEST_F (MidiLearn, LearnedValuesReachTheGestureAtOnceAndTheParameterFromTheMessageThread)
 {
-    int repeatIndex = -1;
-    for (int i = 0; i < numGestureValues; ++i)
-        if (juce::String (gestureParameterTable[(size_t) i].id) == "macro.repeat")
-            repeatIndex = i;
+    const int repeatIndex = gestureValueIndex ("macro.repeat");
+    const int cutoffIndex = gestureValueIndex ("filter.cutoff");
     ASSERT_GE (repeatIndex, 0);
+    ASSERT_GE (cutoffIndex, 0);
 
     processor().gestureBank.selectGesture (5);
     processor().macroMappings[0].store (7);
-    send ({ cc (7, 0) });
+    processor().macroMappings[7].store (74);
+    send ({ cc (7, 0), cc (74, 64) });
 
-    // The audio thread leaves the parameter (and its listeners and locks) to the message thread.
+    // The selected gesture, which the engine plays from, has the values after the block...
+    auto& slots = processor().gestureBank.slots;
+    EXPECT_FLOAT_EQ (slots[5].get (repeatIndex), 0.0f);
+    EXPECT_NEAR (slots[5].get (cutoffIndex), skewedValue (40.0, 18000.0, 0.3, 64.0 / 127.0), 0.51);
+    EXPECT_NE (processor().gestureBank.dirtySlots.load() & (uint64_t (1) << 5), 0u);
+
+    // ...while the parameters (with their listeners and locks) are left to the message thread.
     EXPECT_FLOAT_EQ (value ("macro.repeat"), 50.0f);
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return value ("macro.repeat") == 0.0f
-                                                   && processor().gestureBank.slots[5].get (repeatIndex) == 0.0f; }));
-    EXPECT_FLOAT_EQ (value ("macro.repeat"), 0.0f);
-    EXPECT_FLOAT_EQ (processor().gestureBank.slots[5].get (repeatIndex), 0.0f);
-    EXPECT_FLOAT_EQ (processor().gestureBank.slots[4].get (repeatIndex), 50.0f);
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return value ("macro.repeat") == 0.0f; }));
+    EXPECT_NEAR (value ("filter.cutoff"), slots[5].get (cutoffIndex), 0.51);
+    EXPECT_FLOAT_EQ (slots[5].get (repeatIndex), 0.0f);
+    EXPECT_FLOAT_EQ (slots[4].get (repeatIndex), 50.0f);
 }
 
 TEST_F (MidiLearn, NotesStillPlayPadsWhileLearningAndALearnedPadNotePlaysAtOnce)
