@@ -165,29 +165,9 @@ void CombReverb::processChunk (float* left, float* right, int numSamples) noexce
     fillSmoothed (damping, damp, numSamples);
     fillSmoothed (feedback, feedbackLevel, numSamples);
 
-    // The combs' outputs are what they read, one delay length old: summed over whole runs
-    // first, in the comb order, before the combs write their new values.
-    for (int bank = 0; bank < numBanks; ++bank)
-    {
-        float* sum = out[bank];
-        std::fill (sum, sum + numSamples, 0.0f);
-
-        for (int j = 0; j < numCombs; ++j)
-        {
-            const auto& comb = combs[bank * numCombs + j];
-            const float* buffer = comb.buffer.data();
-            for (int i = 0, p = comb.index; i < numSamples;)
-            {
-                const int run = std::min (numSamples - i, comb.size - p);
-                for (int k = 0; k < run; ++k)
-                    sum[i + k] += buffer[p + k];
-                i += run;
-                p = p + run == comb.size ? 0 : p + run;
-            }
-        }
-    }
-
-    runCombs (0, numBanks, input, damp, feedbackLevel, numSamples);
+    // The combs, with the sum of their outputs per channel.
+    float* sums[2] = { out[0], out[1] };
+    runCombs (numBanks, input, damp, feedbackLevel, sums, numSamples);
 
     // The all-passes in series, each over the whole run.
     for (int bank = 0; bank < numBanks; ++bank)
@@ -262,11 +242,12 @@ void CombReverb::processChunk (float* left, float* right, int numSamples) noexce
     }
 }
 
-void CombReverb::runCombs (int firstComb, int numBanks, const float* input, const float* damp,
-                           const float* feedbackLevel, int numSamples) noexcept
+void CombReverb::runCombs (int numBanks, const float* input, const float* damp, const float* feedbackLevel,
+                           float* const* sums, int numSamples) noexcept
 {
-    // Each comb: last = read x (1 - damp) + last x damp; write input + last x feedback.
-    Delay* bank = combs + firstComb;
+    // Each comb: output = read; last = output x (1 - damp) + last x damp; write input + last x
+    // feedback. A channel's output is the sum of its eight combs' outputs, added in comb order.
+    Delay* bank = combs;
     const int count = numBanks * numCombs;
 
     alignas (16) float keep[chunkSamples];
@@ -305,6 +286,8 @@ void CombReverb::runCombs (int firstComb, int numBanks, const float* input, cons
             const __m128 levels[4] = { _mm_set1_ps (feedbackLevel[n]), _mm_set1_ps (feedbackLevel[n + 1]),
                                        _mm_set1_ps (feedbackLevel[n + 2]), _mm_set1_ps (feedbackLevel[n + 3]) };
 
+            __m128 sum = _mm_setzero_ps();
+
             for (int g = 0; g < numGroups; ++g)
             {
                 float* const r0 = rows[4 * g] + k;
@@ -313,6 +296,14 @@ void CombReverb::runCombs (int firstComb, int numBanks, const float* input, cons
                 float* const r3 = rows[4 * g + 3] + k;
 
                 __m128 s0 = _mm_loadu_ps (r0), s1 = _mm_loadu_ps (r1), s2 = _mm_loadu_ps (r2), s3 = _mm_loadu_ps (r3);
+
+                // Each row is one comb's four outputs: the channel's sums add them row by row.
+                if (g % 2 == 0)
+                    sum = _mm_setzero_ps();
+                sum = _mm_add_ps (_mm_add_ps (_mm_add_ps (_mm_add_ps (sum, s0), s1), s2), s3);
+                if (g % 2 == 1)
+                    _mm_storeu_ps (sums[g / 2] + n, sum);
+
                 _MM_TRANSPOSE4_PS (s0, s1, s2, s3);
 
                 __m128 l = last[g];
@@ -342,13 +333,19 @@ void CombReverb::runCombs (int firstComb, int numBanks, const float* input, cons
         for (; k < run; ++k)
         {
             const int n = i + k;
-            for (int j = 0; j < count; ++j)
+            for (int b = 0; b < numBanks; ++b)
             {
-                auto& comb = bank[j];
-                float& stored = comb.buffer[(size_t) (comb.index + k)];
-                const float output = stored;
-                comb.last = undenormalise (output * keep[n] + comb.last * damp[n]);
-                stored = undenormalise (input[n] + comb.last * feedbackLevel[n]);
+                float sum = 0.0f;
+                for (int j = b * numCombs; j < (b + 1) * numCombs; ++j)
+                {
+                    auto& comb = bank[j];
+                    float& stored = comb.buffer[(size_t) (comb.index + k)];
+                    const float output = stored;
+                    sum += output;
+                    comb.last = undenormalise (output * keep[n] + comb.last * damp[n]);
+                    stored = undenormalise (input[n] + comb.last * feedbackLevel[n]);
+                }
+                sums[b][n] = sum;
             }
         }
 

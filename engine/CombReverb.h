@@ -7,9 +7,8 @@
 /** The stereo reverb of juce::Reverb (eight parallel damped combs and four series all-passes
     per channel, the same tunings, gains, smoothing and denormal guard), computed sample for
     sample with the same arithmetic and so with the same output, but organised for speed:
-    blocks of samples pass each stage in turn, the comb outputs are summed over whole runs,
-    four combs share one vector register, and the delay indices wrap by comparison rather
-    than division. */
+    blocks of samples pass each stage in turn, four combs share one vector register, and the
+    delay indices wrap by comparison rather than division. */
 class CombReverb
 {
 public:
@@ -50,8 +49,8 @@ private:
 
     void updateDamping() noexcept;
     void processChunk (float* left, float* right, int numSamples) noexcept;
-    void runCombs (int firstComb, int numBanks, const float* input, const float* damp, const float* feedback,
-                   int numSamples) noexcept;
+    void runCombs (int numBanks, const float* input, const float* damp, const float* feedback,
+                   float* const* sums, int numSamples) noexcept;
 
     Parameters parameters;
     float gain = 0.015f;
