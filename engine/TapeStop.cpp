@@ -113,8 +113,10 @@ void TapeStop::process (float* const* data, int numChannels, int startSample, in
 
             if ((double) (bufferSamples - 2) > writeCount - readPosition)
             {
-                const double whole = std::trunc (readPosition);
-                auto i0 = (int64_t) whole - readBase;
+                // The read position is never negative: truncating to an integer is trunc.
+                const auto wholeSamples = (int64_t) readPosition;
+                const auto whole = (double) wholeSamples;
+                auto i0 = wholeSamples - readBase;
                 if (i0 >= size)
                 {
                     readBase += size;
