@@ -34,8 +34,8 @@ void TapeStop::curveRun (double* speeds, float* gains, double progressFirst, dou
 {
     // speed = max (1 - p^exponent, 0) in double precision: it adds up in the read position.
     // Within a piece of 16 samples p^exponent is its binomial series around the piece's
-    // middle, pm^exponent (1 + x)^exponent with x = (p - pm) / pm; six terms hold it to 1e-12
-    // while |x| stays below 0.0145, that is from a few hundred samples into the gesture on.
+    // middle, pm^exponent (1 + x)^exponent with x = (p - pm) / pm; eight terms hold it to
+    // 1e-12 while |x| stays below 0.06, that is from about 130 samples into the gesture on.
     constexpr int pieceLength = 16;
 
     for (int start = 0; start < count; start += pieceLength)
@@ -46,11 +46,12 @@ void TapeStop::curveRun (double* speeds, float* gains, double progressFirst, dou
         const double last = firstProgress + (length - 1) * progressStep;
         const double middle = 0.5 * (firstProgress + last);
 
-        if (firstProgress > 0.0 && last < 1.0 && last - firstProgress <= 0.029 * middle)
+        if (firstProgress > 0.0 && last < 1.0 && last - firstProgress <= 0.12 * middle)
         {
             const double e = exponent;
             const double c1 = e, c2 = c1 * (e - 1.0) / 2.0, c3 = c2 * (e - 2.0) / 3.0;
             const double c4 = c3 * (e - 3.0) / 4.0, c5 = c4 * (e - 4.0) / 5.0;
+            const double c6 = c5 * (e - 5.0) / 6.0, c7 = c6 * (e - 6.0) / 7.0;
             const double scale = fast_math::pow (middle, e);
             const double step = progressStep / middle;
             const double offset = -0.5 * (length - 1);
@@ -58,7 +59,7 @@ void TapeStop::curveRun (double* speeds, float* gains, double progressFirst, dou
             for (int k = 0; k < length; ++k)
             {
                 const double x = (offset + k) * step;
-                const double series = 1.0 + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * c5))));
+                const double series = 1.0 + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * (c5 + x * (c6 + x * c7))))));
                 pieceSpeeds[k] = std::max (1.0 - scale * series, 0.0);
             }
         }
