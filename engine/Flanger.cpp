@@ -104,6 +104,10 @@ void Flanger::process (float* const* channelData, int numChannels, int startSamp
             }
         }
 
+        // The amounts in locals: the stores to the line would otherwise make the compiler
+        // reload them from the members on every sample.
+        const float fb = feedback, wetMix = mix, dryMix = 1.0f - mix;
+
         for (int c = 0; c < numToProcess; ++c)
         {
             float* line = lines[c].data();
@@ -117,9 +121,9 @@ void Flanger::process (float* const* channelData, int numChannels, int startSamp
 
                 const float input = samples[k];
                 // A non-finite input sample would otherwise circulate in the feedback loop for good.
-                const float fedBack = delayed * feedback + input;
+                const float fedBack = delayed * fb + input;
                 line[index] = std::isfinite (fedBack) ? fedBack : 0.0f;
-                samples[k] = (1.0f - mix) * input + mix * delayed;
+                samples[k] = dryMix * input + wetMix * delayed;
 
                 index = index + 1 < N ? index + 1 : 0;
             }

@@ -11,8 +11,10 @@ void PitchShifter::prepare (double newSampleRate, int numChannels)
     windowSamples = std::max (256, (int) (0.035 * sampleRate));
     bufferSamples = 2 * windowSamples + 64;
 
+    // One sample more than the ring: a copy of its first sample, so that the sample after the
+    // last one is read without a wrap.
     for (auto& b : buffers)
-        b.assign ((size_t) bufferSamples, 0.0f);
+        b.assign ((size_t) bufferSamples + 1, 0.0f);
 
     reset();
 }
@@ -66,6 +68,11 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
     float fractions1[runLength], fractions2[runLength];
     int reads1[runLength], reads2[runLength];
 
+    // The glide and the tap run in locals: the stores to the channels would otherwise make the
+    // compiler write the members back on every sample.
+    const double target = targetRatio, glide = glideCoefficient;
+    double ratio = currentRatio, tap = tapDelay;
+
     for (int first = 0; first < numSamples; first += runLength)
     {
         const int count = std::min (runLength, numSamples - first);
@@ -73,31 +80,40 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
 
         for (int k = 0; k < count; ++k)
         {
-            currentRatio += (targetRatio - currentRatio) * glideCoefficient;
-
-            // A non-finite input sample would otherwise be read back for a whole window.
-            for (int c = 0; c < numToProcess; ++c)
-            {
-                const float x = channelData[c][startSample + first + k];
-                buffers[c][(size_t) writeIndex] = std::isfinite (x) ? x : 0.0f;
-            }
-            writeIndex = writeIndex + 1 < L ? writeIndex + 1 : 0;
+            ratio += (target - ratio) * glide;
 
             // The ratio is bounded, so one step moves the tap by far less than a window;
             // the wrap is nevertheless done in constant time whatever the step.
-            tapDelay += 1.0 - currentRatio;
-            if (tapDelay < 0.0 || tapDelay >= W)
+            tap += 1.0 - ratio;
+            if (tap < 0.0 || tap >= W)
             {
-                tapDelay = std::fmod (tapDelay, W);
-                if (tapDelay < 0.0)
-                    tapDelay += W;
-                if (! (tapDelay >= 0.0 && tapDelay < W))
-                    tapDelay = 0.0;
+                tap = std::fmod (tap, W);
+                if (tap < 0.0)
+                    tap += W;
+                if (! (tap >= 0.0 && tap < W))
+                    tap = 0.0;
             }
 
-            taps[k] = tapDelay;
-            angles[k] = (float) (piOverWindow * tapDelay);
+            taps[k] = tap;
+            angles[k] = (float) (piOverWindow * tap);
         }
+
+        // The run's input into the buffers, in at most two pieces (a run is shorter than the
+        // buffer). A non-finite input sample would otherwise be read back for a whole window.
+        const int firstPiece = std::min (count, L - runStartIndex);
+        for (int c = 0; c < numToProcess; ++c)
+        {
+            const float* source = channelData[c] + startSample + first;
+            float* b = buffers[c].data();
+
+            for (int k = 0; k < firstPiece; ++k)
+                b[runStartIndex + k] = std::isfinite (source[k]) ? source[k] : 0.0f;
+            for (int k = firstPiece; k < count; ++k)
+                b[k - firstPiece] = std::isfinite (source[k]) ? source[k] : 0.0f;
+
+            b[L] = b[0];
+        }
+        writeIndex = runStartIndex + count < L ? runStartIndex + count : runStartIndex + count - L;
 
         // The second tap sits half a window on, so its sine window is |cos| of the first's
         // angle: sin (angle) = cos (y) and |cos (angle)| = |sin (y)| for y = angle - pi / 2,
@@ -115,11 +131,11 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
         for (int k = 0; k < count; ++k)
         {
             const int index = runStartIndex + k < L ? runStartIndex + k : runStartIndex + k - L;
-            const double tap = taps[k];
-            const double secondDelay = tap + halfWindow >= W ? tap + halfWindow - W : tap + halfWindow;
+            const double firstDelay = taps[k];
+            const double secondDelay = firstDelay + halfWindow >= W ? firstDelay + halfWindow - W : firstDelay + halfWindow;
 
             // Both tap distances lie in [0, W] and the buffer is 2W + 64 long: one wrap suffices.
-            double position1 = (double) index - tap;
+            double position1 = (double) index - firstDelay;
             position1 = position1 < 0.0 ? position1 + (double) L : position1;
             double position2 = (double) index - secondDelay;
             position2 = position2 < 0.0 ? position2 + (double) L : position2;
@@ -132,21 +148,22 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
             fractions2[k] = (float) (position2 - (double) whole2);
         }
 
-        for (int k = 0; k < count; ++k)
+        for (int c = 0; c < numToProcess; ++c)
         {
-            const int i1 = reads1[k], i2 = reads2[k];
-            const int j1 = i1 + 1 < L ? i1 + 1 : 0;
-            const int j2 = i2 + 1 < L ? i2 + 1 : 0;
-            const float frac1 = fractions1[k], frac2 = fractions2[k];
-            const float w1 = weights1[k], w2 = weights2[k], norm = norms[k];
+            const float* b = buffers[c].data();
+            float* out = channelData[c] + startSample + first;
 
-            for (int c = 0; c < numToProcess; ++c)
+            for (int k = 0; k < count; ++k)
             {
-                const float* b = buffers[c].data();
-                const float tap1 = frac1 * b[j1] + (1.0f - frac1) * b[i1];
-                const float tap2 = frac2 * b[j2] + (1.0f - frac2) * b[i2];
-                channelData[c][startSample + first + k] = (tap1 * w1 + tap2 * w2) * norm;
+                const int i1 = reads1[k], i2 = reads2[k];
+                const float frac1 = fractions1[k], frac2 = fractions2[k];
+                const float tap1 = frac1 * b[i1 + 1] + (1.0f - frac1) * b[i1];
+                const float tap2 = frac2 * b[i2 + 1] + (1.0f - frac2) * b[i2];
+                out[k] = (tap1 * weights1[k] + tap2 * weights2[k]) * norms[k];
             }
         }
     }
+
+    currentRatio = ratio;
+    tapDelay = tap;
 }

@@ -91,6 +91,7 @@ void TapeStop::process (float* const* data, int numChannels, int startSample, in
     // Both heads only move forward: their buffer indices are found once and then counted on.
     int writeIndex = (int) ((int64_t) writeCount % size);
     int64_t readBase = ((int64_t) readPosition / size) * size;
+    double written = writeCount, read = readPosition;
 
     constexpr int runLength = 64;
     double speeds[runLength];
@@ -101,48 +102,63 @@ void TapeStop::process (float* const* data, int numChannels, int startSample, in
         const int count = std::min (runLength, numSamples - first);
         curveRun (speeds, gains, progressStart + first * progressStep, progressStep, count);
 
-        for (int k = 0; k < count; ++k)
+        if (numToProcess == 2)
+            runHeads<2> (data, startSample + first, count, speeds, gains, writeIndex, readBase, written, read);
+        else
+            runHeads<1> (data, startSample + first, count, speeds, gains, writeIndex, readBase, written, read);
+    }
+
+    writeCount = written;
+    readPosition = read;
+}
+
+template <int numChannels>
+void TapeStop::runHeads (float* const* data, int firstSample, int count, const double* speeds, const float* gains,
+                         int& writeIndex, int64_t& readBase, double& written, double& read) noexcept
+{
+    // The heads run in locals: the stores to the channels would otherwise make the compiler
+    // write them back to the members on every sample.
+    const auto size = (int64_t) bufferSamples;
+    const double limit = (double) (bufferSamples - 2);
+    float* tape[2] = { buffers[0].data(), buffers[1].data() };
+    float* samples[2] = { data[0] + firstSample, numChannels > 1 ? data[numChannels - 1] + firstSample : nullptr };
+
+    for (int k = 0; k < count; ++k)
+    {
+        // A non-finite input sample would be played back again as the tape slows.
+        for (int ch = 0; ch < numChannels; ++ch)
         {
-            const int n = startSample + first + k;
-
-            // A non-finite input sample would be played back again as the tape slows.
-            for (int ch = 0; ch < numToProcess; ++ch)
-            {
-                const float x = data[ch][n];
-                buffers[(size_t) ch][(size_t) writeIndex] = std::isfinite (x) ? x : 0.0f;
-            }
-
-            if ((double) (bufferSamples - 2) > writeCount - readPosition)
-            {
-                // The read position is never negative: truncating to an integer is trunc.
-                const auto wholeSamples = (int64_t) readPosition;
-                const auto whole = (double) wholeSamples;
-                auto i0 = wholeSamples - readBase;
-                if (i0 >= size)
-                {
-                    readBase += size;
-                    i0 -= size;
-                }
-                const auto i1 = i0 + 1 == size ? 0 : i0 + 1;
-                const auto frac = (float) (readPosition - whole);
-                const float gain = gains[k];
-
-                for (int ch = 0; ch < numToProcess; ++ch)
-                {
-                    const auto& buffer = buffers[(size_t) ch];
-                    data[ch][n] = ((1.0f - frac) * buffer[(size_t) i0] + frac * buffer[(size_t) i1]) * gain;
-                }
-            }
-            else
-            {
-                // The read head has fallen a whole tape behind: what it would read is overwritten.
-                for (int ch = 0; ch < numToProcess; ++ch)
-                    data[ch][n] = 0.0f;
-            }
-
-            writeCount += 1.0;
-            readPosition += speeds[k];
-            writeIndex = writeIndex + 1 == bufferSamples ? 0 : writeIndex + 1;
+            const float x = samples[ch][k];
+            tape[ch][writeIndex] = std::isfinite (x) ? x : 0.0f;
         }
+
+        if (limit > written - read)
+        {
+            // The read position is never negative: truncating to an integer is trunc.
+            const auto wholeSamples = (int64_t) read;
+            const auto whole = (double) wholeSamples;
+            auto i0 = wholeSamples - readBase;
+            if (i0 >= size)
+            {
+                readBase += size;
+                i0 -= size;
+            }
+            const auto i1 = i0 + 1 == size ? 0 : i0 + 1;
+            const auto frac = (float) (read - whole);
+            const float gain = gains[k];
+
+            for (int ch = 0; ch < numChannels; ++ch)
+                samples[ch][k] = ((1.0f - frac) * tape[ch][i0] + frac * tape[ch][i1]) * gain;
+        }
+        else
+        {
+            // The read head has fallen a whole tape behind: what it would read is overwritten.
+            for (int ch = 0; ch < numChannels; ++ch)
+                samples[ch][k] = 0.0f;
+        }
+
+        written += 1.0;
+        read += speeds[k];
+        writeIndex = writeIndex + 1 == bufferSamples ? 0 : writeIndex + 1;
     }
 }

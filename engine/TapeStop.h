@@ -42,6 +42,9 @@ public:
 private:
     /** Speeds and gains of `count` samples from the progress of the first. */
     void curveRun (double* speeds, float* gains, double progressFirst, double progressStep, int count) const noexcept;
+    template <int numChannels>
+    void runHeads (float* const* data, int firstSample, int count, const double* speeds, const float* gains,
+                   int& writeIndex, int64_t& readBase, double& written, double& read) noexcept;
 
     double sampleRate = 48000.0;
     int channels = 2;
