@@ -75,7 +75,9 @@ void DriveStage::process (float* const* data, int numChannels, int startSample, 
     if (numToProcess <= 0 || numSamples <= 0)
         return;
 
-    const float dry = 1.0f - mix;
+    // The amounts in locals: the stores to the channels would otherwise make the compiler
+    // reload them from the members on every sample.
+    const float dry = 1.0f - mix, wet = mix;
     const float gainIn = driveGain, gainOut = makeupGain, coefficient = toneCoefficient;
 
     // The curve runs over a run of samples at once (it vectorises); the tone filter after it
@@ -102,12 +104,12 @@ void DriveStage::process (float* const* data, int numChannels, int startSample, 
         for (int k = 0; k < count; ++k)
         {
             state[0] += (shaped[0][k] - state[0]) * coefficient;
-            left[k] = dry * left[k] + mix * state[0];
+            left[k] = dry * left[k] + wet * state[0];
 
             if (right != nullptr)
             {
                 state[1] += (shaped[1][k] - state[1]) * coefficient;
-                right[k] = dry * right[k] + mix * state[1];
+                right[k] = dry * right[k] + wet * state[1];
             }
         }
     }

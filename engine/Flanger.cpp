@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 namespace
 {
@@ -108,26 +109,36 @@ void Flanger::process (float* const* channelData, int numChannels, int startSamp
         // reload them from the members on every sample.
         const float fb = feedback, wetMix = mix, dryMix = 1.0f - mix;
 
-        for (int c = 0; c < numToProcess; ++c)
+        auto runLines = [&] (auto numLines)
         {
-            float* line = lines[c].data();
-            float* samples = channelData[c] + startSample + first;
+            float* line[2] = { lines[0].data(), lines[1].data() };
+            float* samples[2] = { channelData[0] + startSample + first,
+                                  channelData[numLines - 1] + startSample + first };
             int index = writeIndex;
 
             for (int k = 0; k < count; ++k)
             {
-                const float frac = fractions[c][k];
-                const float delayed = (1.0f - frac) * line[firstIndices[c][k]] + frac * line[secondIndices[c][k]];
+                for (int c = 0; c < numLines; ++c)
+                {
+                    const float frac = fractions[c][k];
+                    const float delayed = (1.0f - frac) * line[c][firstIndices[c][k]] + frac * line[c][secondIndices[c][k]];
 
-                const float input = samples[k];
-                // A non-finite input sample would otherwise circulate in the feedback loop for good.
-                const float fedBack = delayed * fb + input;
-                line[index] = std::isfinite (fedBack) ? fedBack : 0.0f;
-                samples[k] = dryMix * input + wetMix * delayed;
+                    const float input = samples[c][k];
+                    // A non-finite input sample would otherwise circulate in the feedback loop for good.
+                    const float fedBack = delayed * fb + input;
+                    line[c][index] = std::isfinite (fedBack) ? fedBack : 0.0f;
+                    samples[c][k] = dryMix * input + wetMix * delayed;
+                }
 
                 index = index + 1 < N ? index + 1 : 0;
             }
-        }
+        };
+
+        // Both channels in one loop when there are two: one index and one loop for both.
+        if (numToProcess == 2)
+            runLines (std::integral_constant<int, 2>());
+        else
+            runLines (std::integral_constant<int, 1>());
 
         writeIndex = writeIndex + count < N ? writeIndex + count : writeIndex + count - N;
         first += count;

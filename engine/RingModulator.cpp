@@ -33,7 +33,7 @@ void RingModulator::process (float* const* data, int numChannels, int startSampl
         return;
 
     const bool stereo = std::min (channels, numChannels) == 2;
-    const float dry = 1.0f - mix;
+    const float dry = 1.0f - mix, wet = mix;
 
     // The carrier is a phasor rotated by the phase increment each sample (double precision,
     // re-anchored to the exact phase at every stretch), so sin and cos cost no library call.
@@ -66,7 +66,7 @@ void RingModulator::process (float* const* data, int numChannels, int startSampl
         for (int k = 0; k < count; ++k)
         {
             const float x0 = left[k];
-            left[k] = x0 * sines[k] * mix + dry * x0;
+            left[k] = x0 * sines[k] * wet + dry * x0;
         }
 
         if (stereo)
@@ -76,7 +76,7 @@ void RingModulator::process (float* const* data, int numChannels, int startSampl
             for (int k = 0; k < count; ++k)
             {
                 const float x1 = right[k];
-                right[k] = dry * x1 + x1 * cosines[k] * mix;
+                right[k] = dry * x1 + x1 * cosines[k] * wet;
             }
         }
     }

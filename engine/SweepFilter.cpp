@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
 
 void SweepFilter::prepare (double newSampleRate, int numChannels) noexcept
 {
@@ -75,35 +76,58 @@ void SweepFilter::process (float* const* channelData, int numChannels, int start
             a3s[r] = g * (g * a1);
         }
 
-        // Both channels in one loop: their recursions are independent and overlap.
+        // Both channels in one loop: their recursions are independent and overlap. The type
+        // and the channel count are fixed for the loop, so that it holds no tests.
         float* left = channelData[0] + startSample + first;
         float* right = numToProcess > 1 ? channelData[1] + startSample + first : nullptr;
         float l1 = ic1eq[0], l2 = ic2eq[0], r1 = ic1eq[1], r2 = ic2eq[1];
 
-        for (int r = 0; r < count; ++r)
+        auto runFilter = [&] (auto filterType, auto stereo)
         {
-            const float a1 = a1s[r], a2 = a2s[r], a3 = a3s[r];
-
+            for (int r = 0; r < count; ++r)
             {
-                const float input = left[r];
-                const float diff = input - l2;
-                const float band = a1 * l1 + a2 * diff;
-                const float low = l2 + a2 * l1 + a3 * diff;
-                l1 = 2.0f * band - l1;
-                l2 = 2.0f * low - l2;
-                left[r] = type == 0 ? low : (type == 1 ? input - k * band - low : band);
-            }
+                const float a1 = a1s[r], a2 = a2s[r], a3 = a3s[r];
 
-            if (right != nullptr)
-            {
-                const float input = right[r];
-                const float diff = input - r2;
-                const float band = a1 * r1 + a2 * diff;
-                const float low = r2 + a2 * r1 + a3 * diff;
-                r1 = 2.0f * band - r1;
-                r2 = 2.0f * low - r2;
-                right[r] = type == 0 ? low : (type == 1 ? input - k * band - low : band);
+                {
+                    const float input = left[r];
+                    const float diff = input - l2;
+                    const float band = a1 * l1 + a2 * diff;
+                    const float low = l2 + a2 * l1 + a3 * diff;
+                    l1 = 2.0f * band - l1;
+                    l2 = 2.0f * low - l2;
+                    left[r] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
+                }
+
+                if (stereo)
+                {
+                    const float input = right[r];
+                    const float diff = input - r2;
+                    const float band = a1 * r1 + a2 * diff;
+                    const float low = r2 + a2 * r1 + a3 * diff;
+                    r1 = 2.0f * band - r1;
+                    r2 = 2.0f * low - r2;
+                    right[r] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
+                }
             }
+        };
+
+        using Low = std::integral_constant<int, 0>;
+        using High = std::integral_constant<int, 1>;
+        using Band = std::integral_constant<int, 2>;
+        using Stereo = std::true_type;
+        using Mono = std::false_type;
+
+        if (right != nullptr)
+        {
+            if (type == 0)      runFilter (Low(), Stereo());
+            else if (type == 1) runFilter (High(), Stereo());
+            else                runFilter (Band(), Stereo());
+        }
+        else
+        {
+            if (type == 0)      runFilter (Low(), Mono());
+            else if (type == 1) runFilter (High(), Mono());
+            else                runFilter (Band(), Mono());
         }
 
         ic1eq[0] = l1;

@@ -59,34 +59,49 @@ void TempoDelay::process (const float* const* source, float* const* destination,
     // The read index trails the write index by the delay and wraps with it.
     int readIndex = writeIndex - delaySamples < 0 ? writeIndex - delaySamples + lineSamples : writeIndex - delaySamples;
 
-    for (int n = startSample; n < startSample + numSamples; ++n, readIndex = readIndex + 1 == lineSamples ? 0 : readIndex + 1)
+    // State and amounts in locals: the stores to the lines and the destination would otherwise
+    // make the compiler reload and store them on every sample.
+    const float wet = wetLevel, fb = feedback, damp = dampCoefficient;
+    const float* const inLeftChannel = source[0];
+    const float* const inRightChannel = stereo ? source[1] : nullptr;
+    float* const outLeft = destination[0];
+    float* const outRight = stereo ? destination[1] : nullptr;
+    const int length = lineSamples;
+    float dampLeft = dampState[0], dampRight = dampState[1];
+    int write = writeIndex;
+
+    for (int n = startSample; n < startSample + numSamples; ++n, readIndex = readIndex + 1 == length ? 0 : readIndex + 1)
     {
         const bool held = n >= silentUntil;
         const float echoLeft = held ? left[readIndex] : 0.0f;
         const float echoRight = stereo ? (held ? right[readIndex] : 0.0f) : echoLeft;
 
-        destination[0][n] += echoLeft * wetLevel;
+        outLeft[n] += echoLeft * wet;
         if (stereo)
-            destination[1][n] += echoRight * wetLevel;
+            outRight[n] += echoRight * wet;
 
         const float inLeft = cross ? echoRight : echoLeft;
         const float inRight = cross ? echoLeft : echoRight;
 
-        dampState[0] += (inLeft - dampState[0]) * dampCoefficient;
-        dampState[1] += (inRight - dampState[1]) * dampCoefficient;
+        dampLeft += (inLeft - dampLeft) * damp;
+        dampRight += (inRight - dampRight) * damp;
 
         // A non-finite input sample would otherwise circulate in the feedback loop for good.
-        const float toLeft = dampState[0] * feedback + source[0][n];
-        left[writeIndex] = std::isfinite (toLeft) ? toLeft : 0.0f;
+        const float toLeft = dampLeft * fb + inLeftChannel[n];
+        left[write] = std::isfinite (toLeft) ? toLeft : 0.0f;
         if (stereo)
         {
-            const float toRight = dampState[1] * feedback + source[1][n];
-            right[writeIndex] = std::isfinite (toRight) ? toRight : 0.0f;
+            const float toRight = dampRight * fb + inRightChannel[n];
+            right[write] = std::isfinite (toRight) ? toRight : 0.0f;
         }
 
-        if (++writeIndex == lineSamples)
-            writeIndex = 0;
+        if (++write == length)
+            write = 0;
     }
+
+    dampState[0] = dampLeft;
+    dampState[1] = dampRight;
+    writeIndex = write;
 
     samplesWritten = std::min ((int64_t) lineSamples, samplesWritten + numSamples);
 }
