@@ -19,7 +19,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 endif
 
-.PHONY: all setup configure build run test unit-test bench images clean sanitize sanitize-build fuzz tsan \
+.PHONY: all setup configure build run test unit-test bench images clean sanitize sanitize-build fuzz tsan tsan-host \
         windows windows-test windows-check
 
 # The instrumented build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer
@@ -50,7 +50,7 @@ build: configure
 run: build
 	@"$(BUILD_DIR)/Quorvane_artefacts/$(BUILD_TYPE)/Standalone/Quorvane"
 
-test: unit-test sanitize tsan windows-check
+test: unit-test sanitize tsan tsan-host windows-check
 
 # Extra ctest options, e.g. CTEST_RETRY="--repeat until-fail:20" to hunt a rare failure.
 CTEST_RETRY ?=
@@ -92,6 +92,16 @@ tsan: setup
 	@cmake --build $(TSAN_DIR) --parallel $(JOBS)
 	@cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) -R "$${TSAN_TESTS:-^Concurrency\\.|ThreadSanitizer}"
 
+# ThreadSanitizer build of our VST3 host and the plug-in: the host checks with the plug-in's
+# own message thread running beside the host's threads. Known races inside JUCE's VST3 wrapper
+# itself are suppressed (tests/tsan/juce-vst3-wrapper.supp); any other report fails the check.
+TSAN_HOST_DIR ?= build-tsan-host
+tsan-host: setup
+	@cmake -S . -B $(TSAN_HOST_DIR) -G Ninja $(subst HOST_TESTS=OFF,HOST_TESTS=ON,$(TSAN_FLAGS)) $(CMAKE_FLAGS) > /dev/null
+	@cmake --build $(TSAN_HOST_DIR) --parallel $(JOBS) --target quorvane_host_tests
+	@cd $(TSAN_HOST_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan/juce-vst3-wrapper.supp" \
+	    ctest --output-on-failure --parallel $(JOBS) -R "^VST3Host"
+
 bench: build
 	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true
 
@@ -102,4 +112,4 @@ images: setup
 	@"$(BUILD_DIR)/image-generator/quorvane_image_generator_artefacts/Release/quorvane_image_generator" resources/images
 
 clean:
-	@rm -rf $(BUILD_DIR) $(SAN_DIR) $(TSAN_DIR) $(WINDOWS_BUILD_DIR)
+	@rm -rf $(BUILD_DIR) $(SAN_DIR) $(TSAN_DIR) $(TSAN_HOST_DIR) $(WINDOWS_BUILD_DIR)

@@ -54,6 +54,25 @@ namespace
     }
 
     constexpr int fadeSamples = 2400; // 50 ms at 48 kHz
+
+    /** A processor set to the heaviest gesture and rolled in, with a block of input to copy
+        into the processed buffer and the note that starts the gesture. */
+    struct HeaviestGestureRig
+    {
+        explicit HeaviestGestureRig (int size)
+            : blockSize (size), processor (makeProcessor (size)), source (2, size), buffer (2, size),
+              trigger (noteOnAtStart (36))
+        {
+            setHeaviestGesture (*processor);
+            preRoll (*processor, blockSize);
+            fillSignal (source);
+        }
+
+        int blockSize;
+        std::unique_ptr<QuorvaneProcessor> processor;
+        juce::AudioBuffer<float> source, buffer;
+        juce::MidiBuffer trigger;
+    };
 }
 
 // Worst case: both voices crossfading (one fading in, one fading out), each with all twelve
@@ -61,15 +80,13 @@ namespace
 // the timing and then times the blocks of the crossfade that follow.
 static void BM_WorstCaseCrossfade (benchmark::State& state)
 {
-    const int blockSize = (int) state.range (0);
-    auto processor = makeProcessor (blockSize);
-    setHeaviestGesture (*processor);
-    preRoll (*processor, blockSize);
-
+    HeaviestGestureRig rig ((int) state.range (0));
+    const int blockSize = rig.blockSize;
+    auto& processor = rig.processor;
+    auto& buffer = rig.buffer;
+    const auto& source = rig.source;
+    const auto& trigger = rig.trigger;
     const int timedBlocks = std::max (1, (fadeSamples - blockSize) / blockSize);
-    juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-    fillSignal (source);
-    const auto trigger = noteOnAtStart (36);
     juce::MidiBuffer none;
 
     for (auto _ : state)
@@ -98,14 +115,12 @@ BENCHMARK (BM_WorstCaseCrossfade)->Arg (32)->Arg (128)->Arg (512);
 // previous one fades out.
 static void BM_GestureStartBlock (benchmark::State& state)
 {
-    const int blockSize = (int) state.range (0);
-    auto processor = makeProcessor (blockSize);
-    setHeaviestGesture (*processor);
-    preRoll (*processor, blockSize);
-
-    juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-    fillSignal (source);
-    const auto trigger = noteOnAtStart (36);
+    HeaviestGestureRig rig ((int) state.range (0));
+    const int blockSize = rig.blockSize;
+    auto& processor = rig.processor;
+    auto& buffer = rig.buffer;
+    const auto& source = rig.source;
+    const auto& trigger = rig.trigger;
 
     for (auto _ : state)
     {
@@ -124,14 +139,12 @@ BENCHMARK (BM_GestureStartBlock)->Arg (32)->Arg (128)->Arg (512)->Unit (benchmar
 // it also clears what the voice's delay, reverb, pitch and flanger still hold.
 static void BM_GestureStartOnIdleVoice (benchmark::State& state)
 {
-    const int blockSize = (int) state.range (0);
-    auto processor = makeProcessor (blockSize);
-    setHeaviestGesture (*processor);
-    preRoll (*processor, blockSize);
-
-    juce::AudioBuffer<float> source (2, blockSize), buffer (2, blockSize);
-    fillSignal (source);
-    const auto trigger = noteOnAtStart (36);
+    HeaviestGestureRig rig ((int) state.range (0));
+    const int blockSize = rig.blockSize;
+    auto& processor = rig.processor;
+    auto& buffer = rig.buffer;
+    const auto& source = rig.source;
+    const auto& trigger = rig.trigger;
     juce::MidiBuffer none;
     const int playBlocks = (int) (4.0 * sampleRate) / blockSize + 1;
     const int ringBlocks = (int) (4.5 * sampleRate) / blockSize + 1;
