@@ -49,22 +49,50 @@ void SweepFilter::process (float* const* channelData, int numChannels, int start
     {
         const int count = std::min (runLength, numSamples - first);
 
-        for (int r = 0; r < count; ++r, sweepFactor *= sweepRatio)
+        // Within the sweep (0 < p < 1 over the whole run, p rising) and after the first sample
+        // since a reset, the cutoff needs neither the progress nor the start test per sample.
+        const double runFirstProgress = progressStart + (double) first * progressStep;
+        const double runLastProgress = progressStart + (double) (first + count - 1) * progressStep;
+        const bool insideSweep = progressStep >= 0.0 && runFirstProgress > 0.0 && runLastProgress < 1.0
+                                  && smoothedCutoff >= 0.0f;
+
+        if (insideSweep)
         {
-            const double p = progressStart + (double) (first + r) * progressStep;
-            const double factor = p <= 0.0 ? 1.0 : (p >= 1.0 ? endFactor : sweepFactor);
-            float target = baseCutoff * (float) factor;
-            if (target < 20.0f)
-                target = 20.0f;
-            else if (target > maxCutoff)
-                target = maxCutoff;
+            float smoothed = smoothedCutoff;
 
-            if (smoothedCutoff < 0.0f)
-                smoothedCutoff = target;
-            else
-                smoothedCutoff += (target - smoothedCutoff) * 0.002f;
+            for (int r = 0; r < count; ++r, sweepFactor *= sweepRatio)
+            {
+                float target = baseCutoff * (float) sweepFactor;
+                if (target < 20.0f)
+                    target = 20.0f;
+                else if (target > maxCutoff)
+                    target = maxCutoff;
 
-            cutoffs[r] = smoothedCutoff;
+                smoothed += (target - smoothed) * 0.002f;
+                cutoffs[r] = smoothed;
+            }
+
+            smoothedCutoff = smoothed;
+        }
+        else
+        {
+            for (int r = 0; r < count; ++r, sweepFactor *= sweepRatio)
+            {
+                const double p = progressStart + (double) (first + r) * progressStep;
+                const double factor = p <= 0.0 ? 1.0 : (p >= 1.0 ? endFactor : sweepFactor);
+                float target = baseCutoff * (float) factor;
+                if (target < 20.0f)
+                    target = 20.0f;
+                else if (target > maxCutoff)
+                    target = maxCutoff;
+
+                if (smoothedCutoff < 0.0f)
+                    smoothedCutoff = target;
+                else
+                    smoothedCutoff += (target - smoothedCutoff) * 0.002f;
+
+                cutoffs[r] = smoothedCutoff;
+            }
         }
 
         for (int r = 0; r < count; ++r)
