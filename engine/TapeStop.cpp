@@ -33,45 +33,66 @@ void TapeStop::curveRun (double* speeds, float* gains, double progressFirst, dou
                          int count) const noexcept
 {
     // speed = max (1 - p^exponent, 0) in double precision: it adds up in the read position.
-    // Within a piece of 16 samples p^exponent is its binomial series around the piece's
+    // Within a piece of samples p^exponent is its binomial series around the piece's
     // middle, pm^exponent (1 + x)^exponent with x = (p - pm) / pm; eight terms hold it to
-    // 1e-12 while |x| stays below 0.06, that is from about 130 samples into the gesture on.
-    constexpr int pieceLength = 16;
+    // 1e-12 while |x| stays below 0.06.
+    // Pieces of 64 where the series holds over them (from about 530 samples into the gesture
+    // on), else pieces of 16 (from about 130), else of 4 (from about 30), else the plain curve.
+    const double e = exponent;
+    const double c1 = e, c2 = c1 * (e - 1.0) / 2.0, c3 = c2 * (e - 2.0) / 3.0;
+    const double c4 = c3 * (e - 3.0) / 4.0, c5 = c4 * (e - 4.0) / 5.0;
+    const double c6 = c5 * (e - 5.0) / 6.0, c7 = c6 * (e - 6.0) / 7.0;
 
-    for (int start = 0; start < count; start += pieceLength)
+    auto seriesPiece = [&] (double* pieceSpeeds, double firstProgress, int length)
     {
-        const int length = std::min (pieceLength, count - start);
-        double* pieceSpeeds = speeds + start;
-        const double firstProgress = progressFirst + start * progressStep;
         const double last = firstProgress + (length - 1) * progressStep;
         const double middle = 0.5 * (firstProgress + last);
 
-        if (firstProgress > 0.0 && last < 1.0 && last - firstProgress <= 0.12 * middle)
-        {
-            const double e = exponent;
-            const double c1 = e, c2 = c1 * (e - 1.0) / 2.0, c3 = c2 * (e - 2.0) / 3.0;
-            const double c4 = c3 * (e - 3.0) / 4.0, c5 = c4 * (e - 4.0) / 5.0;
-            const double c6 = c5 * (e - 5.0) / 6.0, c7 = c6 * (e - 6.0) / 7.0;
-            const double scale = fast_math::pow (middle, e);
-            const double step = progressStep / middle;
-            const double offset = -0.5 * (length - 1);
+        if (! (firstProgress > 0.0 && last < 1.0 && last - firstProgress <= 0.12 * middle))
+            return false;
 
-            for (int k = 0; k < length; ++k)
-            {
-                const double x = (offset + k) * step;
-                const double series = 1.0 + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * (c5 + x * (c6 + x * c7))))));
-                pieceSpeeds[k] = std::max (1.0 - scale * series, 0.0);
-            }
-        }
-        else
+        const double scale = fast_math::pow (middle, e);
+        const double step = progressStep / middle;
+        const double offset = -0.5 * (length - 1);
+
+        for (int k = 0; k < length; ++k)
         {
-            for (int k = 0; k < length; ++k)
+            const double x = (offset + k) * step;
+            const double series = 1.0 + x * (c1 + x * (c2 + x * (c3 + x * (c4 + x * (c5 + x * (c6 + x * c7))))));
+            pieceSpeeds[k] = std::max (1.0 - scale * series, 0.0);
+        }
+
+        return true;
+    };
+
+    // Samples [start, start + length) in pieces of pieceLength, each either by the series or,
+    // where it does not hold, in pieces of a quarter of that length; pieces of 4 that the
+    // series does not fit take the plain curve.
+    auto fill = [&] (auto& self, int start, int length, int pieceLength) -> void
+    {
+        for (int piece = start; piece < start + length; piece += pieceLength)
+        {
+            const int thisLength = std::min (pieceLength, start + length - piece);
+            const double firstProgress = progressFirst + piece * progressStep;
+
+            if (seriesPiece (speeds + piece, firstProgress, thisLength))
+                continue;
+
+            if (pieceLength > 4)
+            {
+                self (self, piece, thisLength, pieceLength / 4);
+                continue;
+            }
+
+            for (int k = 0; k < thisLength; ++k)
             {
                 const double p = std::min (1.0, std::max (0.0, firstProgress + k * progressStep));
-                pieceSpeeds[k] = std::max (1.0 - fast_math::pow (p, exponent), 0.0);
+                speeds[piece + k] = std::max (1.0 - fast_math::pow (p, exponent), 0.0);
             }
         }
-    }
+    };
+
+    fill (fill, 0, count, 64);
 
     // The gain only scales the output: single precision is ample.
     for (int k = 0; k < count; ++k)
