@@ -68,6 +68,14 @@ namespace
             fillSignal (source);
         }
 
+        /** Processes one block of the input, starting the gesture when asked. */
+        void play (bool startGesture)
+        {
+            buffer.makeCopyOf (source, true);
+            auto midi = startGesture ? trigger : juce::MidiBuffer();
+            processor->processBlock (buffer, midi);
+        }
+
         int blockSize;
         std::unique_ptr<QuorvaneProcessor> processor;
         juce::AudioBuffer<float> source, buffer;
@@ -81,31 +89,22 @@ namespace
 static void BM_WorstCaseCrossfade (benchmark::State& state)
 {
     HeaviestGestureRig rig ((int) state.range (0));
-    const int blockSize = rig.blockSize;
-    auto& processor = rig.processor;
-    auto& buffer = rig.buffer;
-    const auto& source = rig.source;
-    const auto& trigger = rig.trigger;
-    const int timedBlocks = std::max (1, (fadeSamples - blockSize) / blockSize);
-    juce::MidiBuffer none;
+    const int timedBlocks = std::max (1, (fadeSamples - rig.blockSize) / rig.blockSize);
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        buffer.makeCopyOf (source, true);
-        auto midi = trigger;
-        processor->processBlock (buffer, midi);
+        rig.play (true);
         state.ResumeTiming();
 
         for (int b = 0; b < timedBlocks; ++b)
         {
-            buffer.makeCopyOf (source, true);
-            processor->processBlock (buffer, none);
-            benchmark::DoNotOptimize (buffer.getReadPointer (0));
+            rig.play (false);
+            benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
         }
     }
 
-    state.counters["realtime_x"] = benchmark::Counter ((double) (blockSize * timedBlocks) / sampleRate,
+    state.counters["realtime_x"] = benchmark::Counter ((double) (rig.blockSize * timedBlocks) / sampleRate,
                                                        benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK (BM_WorstCaseCrossfade)->Arg (32)->Arg (128)->Arg (512);
@@ -116,21 +115,14 @@ BENCHMARK (BM_WorstCaseCrossfade)->Arg (32)->Arg (128)->Arg (512);
 static void BM_GestureStartBlock (benchmark::State& state)
 {
     HeaviestGestureRig rig ((int) state.range (0));
-    const int blockSize = rig.blockSize;
-    auto& processor = rig.processor;
-    auto& buffer = rig.buffer;
-    const auto& source = rig.source;
-    const auto& trigger = rig.trigger;
 
     for (auto _ : state)
     {
-        buffer.makeCopyOf (source, true);
-        auto midi = trigger;
-        processor->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        rig.play (true);
+        benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
     }
 
-    reportRealTimeFactor (state, blockSize);
+    reportRealTimeFactor (state, rig.blockSize);
 }
 BENCHMARK (BM_GestureStartBlock)->Arg (32)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond);
 
@@ -140,44 +132,27 @@ BENCHMARK (BM_GestureStartBlock)->Arg (32)->Arg (128)->Arg (512)->Unit (benchmar
 static void BM_GestureStartOnIdleVoice (benchmark::State& state)
 {
     HeaviestGestureRig rig ((int) state.range (0));
-    const int blockSize = rig.blockSize;
-    auto& processor = rig.processor;
-    auto& buffer = rig.buffer;
-    const auto& source = rig.source;
-    const auto& trigger = rig.trigger;
-    juce::MidiBuffer none;
-    const int playBlocks = (int) (4.0 * sampleRate) / blockSize + 1;
-    const int ringBlocks = (int) (4.5 * sampleRate) / blockSize + 1;
-
-    auto run = [&] (int blocks)
-    {
-        for (int b = 0; b < blocks; ++b)
-        {
-            buffer.makeCopyOf (source, true);
-            processor->processBlock (buffer, none);
-        }
-    };
+    const int playBlocks = (int) (4.0 * sampleRate) / rig.blockSize + 1;
+    const int ringBlocks = (int) (4.5 * sampleRate) / rig.blockSize + 1;
 
     for (auto _ : state)
     {
         state.PauseTiming();
-        {
-            buffer.makeCopyOf (source, true);
-            auto midi = trigger;
-            processor->processBlock (buffer, midi);
-        }
-        run (playBlocks);
-        processor->engine.requestStop (-1);
-        run (ringBlocks);
-        buffer.makeCopyOf (source, true);
-        auto midi = trigger;
+        rig.play (true);
+        for (int b = 0; b < playBlocks; ++b)
+            rig.play (false);
+        rig.processor->engine.requestStop (-1);
+        for (int b = 0; b < ringBlocks; ++b)
+            rig.play (false);
+        rig.buffer.makeCopyOf (rig.source, true);
+        auto midi = rig.trigger;
         state.ResumeTiming();
 
-        processor->processBlock (buffer, midi);
-        benchmark::DoNotOptimize (buffer.getReadPointer (0));
+        rig.processor->processBlock (rig.buffer, midi);
+        benchmark::DoNotOptimize (rig.buffer.getReadPointer (0));
     }
 
-    reportRealTimeFactor (state, blockSize);
+    reportRealTimeFactor (state, rig.blockSize);
 }
 BENCHMARK (BM_GestureStartOnIdleVoice)->Arg (32)->Arg (128)->Arg (512)->Unit (benchmark::kMicrosecond)->Iterations (8);
 
