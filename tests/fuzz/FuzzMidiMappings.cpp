@@ -23,14 +23,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 
     // Every controller and note, so that whatever was mapped is reached.
-    juce::AudioBuffer<float> buffer (2, 256);
-    juce::MidiBuffer midi;
-    for (int block = 0; block < 8; ++block)
+    playAndRequireFinite (processor, [] (juce::MidiBuffer& midi, int block)
     {
-        for (int ch = 0; ch < 2; ++ch)
-            for (int i = 0; i < 256; ++i)
-                buffer.setSample (ch, i, 0.5f * std::sin (0.02f * (float) (block * 256 + i)));
-        midi.clear();
         for (int k = 0; k < 16; ++k)
         {
             const int number = block * 16 + k;
@@ -38,9 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             midi.addEvent (juce::MidiMessage::noteOn (1, number, (juce::uint8) 100), k * 16 + 1);
             midi.addEvent (juce::MidiMessage::noteOff (1, number), k * 16 + 9);
         }
-        processor.processBlock (buffer, midi);
-        requireFinite (buffer);
-    }
+    });
     while (juce::dispatchNextMessageOnSystemQueue (true)) {}
 
     // Saving writes back what was read (the file is replaced at the next input anyway).

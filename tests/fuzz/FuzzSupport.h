@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 
 #include "QuorvaneProcessor.h"
 #include "UserFolders.h"
@@ -64,8 +65,11 @@ namespace fuzz_support
         }
     }
 
-    /** Plays eight blocks of a sine with a pad note and aborts on any non-finite sample. */
-    inline void playAndRequireFinite (juce::AudioProcessor& processor)
+    /** Plays eight blocks of a sine of 256 samples and aborts on any non-finite sample. Each
+        block carries the MIDI that `addMidi (midi, block)` puts in; by default a pad note in
+        the second block. */
+    inline void playAndRequireFinite (juce::AudioProcessor& processor,
+                                      const std::function<void (juce::MidiBuffer&, int)>& addMidi = {})
     {
         juce::AudioBuffer<float> buffer (2, 256);
         juce::MidiBuffer midi;
@@ -75,7 +79,9 @@ namespace fuzz_support
                 for (int i = 0; i < 256; ++i)
                     buffer.setSample (ch, i, 0.5f * std::sin (0.02f * (float) (block * 256 + i)));
             midi.clear();
-            if (block == 1)
+            if (addMidi)
+                addMidi (midi, block);
+            else if (block == 1)
                 midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 10);
             processor.processBlock (buffer, midi);
             requireFinite (buffer);
