@@ -3,7 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 /** Names of the root properties of the state tree. */
-namespace stateProperties
+namespace state_properties
 {
     /** The type of the state tree's root: every saved state and preset carries it. */
     inline const juce::Identifier stateType { "BrevatoneState" };
