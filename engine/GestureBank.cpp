@@ -1,4 +1,5 @@
 #include "GestureBank.h"
+#include "GestureChoices.h"
 #include "StateProperties.h"
 #include "StateValues.h"
 
@@ -318,17 +319,17 @@ juce::String GestureBank::getGestureSummary (int pad, int divisionOffset) const
     const auto& record = slots[(size_t) slotOf (pad)];
     auto truncated = [] (float v) { return std::isfinite (v) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, v) : 0; };
 
-    int d = juce::jlimit (0, 6, truncated (record.get (1)));
+    int d = choiceIndex (record.get (gesture_value::stutterDivision), 6);
     d = juce::jlimit (0, 6, d + divisionOffset);
     juce::String text (divisions[d]);
 
-    const int type = truncated (record.get (2));
+    const int type = truncated (record.get (gesture_value::stutterDivisionType));
     if (type == 1)
         text << ".";
     else if (type == 2)
         text << "T";
 
-    if (record.get (4) > 0.5f)
+    if (record.get (gesture_value::stutterReverse) > 0.5f)
         text << " R";
 
     juce::String letters;
