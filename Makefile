@@ -12,12 +12,12 @@ WINDOWS_BUILD_DIR ?= build-windows
 WINDOWS_TOOLCHAIN := $(CURDIR)/cmake/MinGW-w64-x86_64.cmake
 WINDOWS ?= 1
 
-# ccache makes rebuilds (and builds in several work trees) cheap when it is installed.
-ifneq ($(shell command -v ccache 2>/dev/null),)
-CMAKE_FLAGS += -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+# ccache makes rebuilds (and builds in several work trees) cheap when it is installed. Whether
+# it is is asked when a recipe runs, after `setup` has installed it: on a fresh machine the
+# first command then configures exactly as the next ones do, which reuse its build.
+CCACHE_FLAGS = $$(command -v ccache > /dev/null 2>&1 && echo -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache)
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
-endif
 
 .PHONY: all setup configure build run test unit-test bench images clean sanitize sanitize-build fuzz tsan tsan-host \
         windows windows-test windows-check
@@ -42,7 +42,7 @@ setup:
 	@bash tools/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) $(CCACHE_FLAGS) $(CMAKE_FLAGS) > /dev/null
 
 build: configure
 	@cmake --build $(BUILD_DIR) --parallel $(JOBS)
@@ -61,7 +61,7 @@ unit-test: build
 windows: setup
 	@bash tools/windows-deps.sh "$(WINDOWS_BUILD_DIR)/deps" "$(WINDOWS_TOOLCHAIN)"
 	@cmake -S . -B $(WINDOWS_BUILD_DIR) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) \
-	    -DCMAKE_TOOLCHAIN_FILE="$(WINDOWS_TOOLCHAIN)" $(CMAKE_FLAGS) > /dev/null
+	    -DCMAKE_TOOLCHAIN_FILE="$(WINDOWS_TOOLCHAIN)" $(CCACHE_FLAGS) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(WINDOWS_BUILD_DIR) --parallel $(JOBS) --target Quorvane_VST3 Quorvane_Standalone
 
 windows-test: windows
@@ -74,7 +74,7 @@ windows-check: setup
 	    $(MAKE) --no-print-directory windows-test; fi
 
 sanitize-build: setup
-	@cmake -S . -B $(SAN_DIR) -G Ninja $(SAN_FLAGS) $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(SAN_DIR) -G Ninja $(SAN_FLAGS) $(CCACHE_FLAGS) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(SAN_DIR) --parallel $(JOBS)
 
 sanitize: sanitize-build
@@ -88,7 +88,7 @@ fuzz: sanitize-build
 
 # ThreadSanitizer build of the unit tests; it runs the concurrency tests (TSAN_TESTS picks others).
 tsan: setup
-	@cmake -S . -B $(TSAN_DIR) -G Ninja $(TSAN_FLAGS) $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(TSAN_DIR) -G Ninja $(TSAN_FLAGS) $(CCACHE_FLAGS) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(TSAN_DIR) --parallel $(JOBS)
 	@cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) -R "$${TSAN_TESTS:-^Concurrency\\.|ThreadSanitizer}"
 
@@ -97,7 +97,7 @@ tsan: setup
 # itself are suppressed (tests/tsan/juce-vst3-wrapper.supp); any other report fails the check.
 TSAN_HOST_DIR ?= build-tsan-host
 tsan-host: setup
-	@cmake -S . -B $(TSAN_HOST_DIR) -G Ninja $(subst HOST_TESTS=OFF,HOST_TESTS=ON,$(TSAN_FLAGS)) $(CMAKE_FLAGS) > /dev/null
+	@cmake -S . -B $(TSAN_HOST_DIR) -G Ninja $(subst HOST_TESTS=OFF,HOST_TESTS=ON,$(TSAN_FLAGS)) $(CCACHE_FLAGS) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(TSAN_HOST_DIR) --parallel $(JOBS) --target quorvane_host_tests
 	@cd $(TSAN_HOST_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan/juce-vst3-wrapper.supp" \
 	    ctest --output-on-failure --parallel $(JOBS) -R "^VST3Host"
@@ -107,7 +107,7 @@ bench: build
 
 # Redraws the embedded images in resources/images (not part of the normal build).
 images: setup
-	@cmake -S tools/image-generator -B $(BUILD_DIR)/image-generator -G Ninja -DCMAKE_BUILD_TYPE=Release $(CMAKE_FLAGS) > /dev/null
+	@cmake -S tools/image-generator -B $(BUILD_DIR)/image-generator -G Ninja -DCMAKE_BUILD_TYPE=Release $(CCACHE_FLAGS) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(BUILD_DIR)/image-generator --parallel $(JOBS)
 	@"$(BUILD_DIR)/image-generator/quorvane_image_generator_artefacts/Release/quorvane_image_generator" resources/images
 

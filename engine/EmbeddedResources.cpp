@@ -2,8 +2,6 @@
 
 #include <QuorvaneBinaryData.h>
 
-#include <cstring>
-
 namespace EmbeddedResources
 {
     static_assert (QuorvaneBinaryData::namedResourceListSize == numResources,
@@ -24,13 +22,7 @@ namespace EmbeddedResources
 
     const char* resourceFileName (const char* name) noexcept
     {
-        if (name == nullptr)
-            return nullptr;
-
-        for (int i = 0; i < numResources; ++i)
-            if (std::strcmp (resourceNames[i], name) == 0)
-                return resourceFileNames[i];
-
-        return nullptr;
+        // The generated look-up compares names with strcmp, which must not see a null pointer.
+        return name != nullptr ? QuorvaneBinaryData::getNamedResourceOriginalFilename (name) : nullptr;
     }
 }
