@@ -33,6 +33,7 @@ GestureBank::GestureBank (juce::AudioProcessorValueTreeState& stateToUse)
             const auto& range = parameter->getNormalisableRange();
             minValues[(size_t) i] = range.start;
             maxValues[(size_t) i] = range.end;
+            echoTolerance[(size_t) i] = juce::jmax (0.5f * range.interval, 1.0e-5f * (range.end - range.start));
         }
 
         apvts.addParameterListener (id, this);
@@ -41,12 +42,7 @@ GestureBank::GestureBank (juce::AudioProcessorValueTreeState& stateToUse)
             slot.set (i, gestureParameterTable[(size_t) i].defaultValue);
     }
 
-    {
-        const juce::ScopedLock sl (treeLock);
-        ensureGestureTree();
-        readSlotsAndSelection();
-        applySlot (selectedPad.load());
-    }
+    reloadFromState();
 
     startTimerHz (4);
 }
@@ -60,13 +56,13 @@ GestureBank::~GestureBank()
 }
 
 //==============================================================================
-void GestureBank::ensureGestureTree()
+void GestureBank::ensureGestureTree (juce::ValueTree& state)
 {
-    auto gestures = apvts.state.getChildWithName (gesturesType);
+    auto gestures = state.getChildWithName (gesturesType);
     if (! gestures.isValid())
     {
         gestures = juce::ValueTree (gesturesType);
-        apvts.state.appendChild (gestures, nullptr);
+        state.appendChild (gestures, nullptr);
     }
 
     for (int i = 0; i < juce::jmin (numPads, gestures.getNumChildren()); ++i)
@@ -113,9 +109,9 @@ void GestureBank::readSlotFromTree (int slot, const juce::ValueTree& gesture)
     }
 }
 
-void GestureBank::readSlotsAndSelection()
+void GestureBank::readSlotsAndSelection (const juce::ValueTree& state)
 {
-    const auto gestures = apvts.state.getChildWithName (gesturesType);
+    const auto gestures = state.getChildWithName (gesturesType);
 
     for (int i = 0; i < numGestureSlots; ++i)
         readSlotFromTree (i, gestures.getChild (i));
@@ -126,16 +122,45 @@ void GestureBank::readSlotsAndSelection()
 void GestureBank::reloadFromState()
 {
     const juce::ScopedLock sl (treeLock);
-    ensureGestureTree();
-    readSlotsAndSelection();
-    reloadPending.store (false);
+    ensureGestureTree (apvts.state);
+    readSlotsAndSelection (apvts.state);
     applySlot (selectedPad.load());
 }
 
-void GestureBank::reloadSlotsFromTree()
+void GestureBank::replaceState (juce::ValueTree incoming, int bank)
 {
+    static const juce::Identifier paramType ("PARAM"), idProperty ("id"), valueProperty ("value");
+
     const juce::ScopedLock sl (treeLock);
-    readSlotsAndSelection();
+
+    ensureGestureTree (incoming);
+    dirtySlots.store (0);
+    readSlotsAndSelection (incoming);
+    currentBank.store (clampBank (bank));
+
+    // A PARAM element that already holds the gesture's value (up to the parameter's own
+    // rounding) is left as it is, so that a state restored and saved again stays the same.
+    const auto& record = slots[(size_t) slotOf (selectedPad.load())];
+    for (int i = 0; i < numGestureValues; ++i)
+    {
+        const juce::String id (gestureParameterTable[(size_t) i].id);
+        auto element = incoming.getChildWithProperty (idProperty, id);
+        if (! element.isValid())
+        {
+            element = juce::ValueTree (paramType);
+            element.setProperty (idProperty, id, nullptr);
+            incoming.appendChild (element, nullptr);
+        }
+
+        const auto* stored = element.getPropertyPointer (valueProperty);
+        const double storedValue = stored != nullptr ? static_cast<double> (*stored) : std::nan ("");
+        if (! (std::abs (storedValue - (double) record.get (i)) <= (double) echoTolerance[(size_t) i]))
+            element.setProperty (valueProperty, record.get (i), nullptr);
+    }
+
+    showingThread.store (juce::Thread::getCurrentThreadId());
+    apvts.replaceState (incoming);
+    showingThread.store (nullptr);
 }
 
 //==============================================================================
@@ -159,23 +184,32 @@ void GestureBank::applySlot (int pad)
 {
     const auto& record = slots[(size_t) slotOf (pad)];
 
-    applyingSlot.store (true);
+    showingThread.store (juce::Thread::getCurrentThreadId());
     for (int i = 0; i < numGestureValues; ++i)
         if (auto* parameter = apvts.getParameter (gestureParameterTable[(size_t) i].id))
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (record.get (i)));
-    applyingSlot.store (false);
+    showingThread.store (nullptr);
+}
+
+bool GestureBank::isOwnEcho (int index, float value) const noexcept
+{
+    if (showingThread.load() != juce::Thread::getCurrentThreadId())
+        return false;
+
+    // The parameter store reports the parameter's value at the time of the report: another
+    // thread may have set it in between, and then it is that thread's edit, not an echo.
+    const float shown = slots[(size_t) slotOf (selectedPad.load())].get (index);
+    return std::abs (value - shown) <= echoTolerance[(size_t) index];
 }
 
 void GestureBank::parameterChanged (const juce::String& parameterID, float newValue)
 {
-    if (applyingSlot.load())
-        return;
-
     for (int i = 0; i < numGestureValues; ++i)
     {
         if (parameterID == gestureParameterTable[(size_t) i].id)
         {
-            storeSelectedValue (i, newValue);
+            if (! isOwnEcho (i, newValue))
+                storeSelectedValue (i, newValue);
             return;
         }
     }
@@ -206,10 +240,6 @@ void GestureBank::writeSlotToTree (int slot)
 
 void GestureBank::writePendingSlotsInto (juce::ValueTree& savedState) const
 {
-    // Edits taken before a restore belong to the tree it replaced.
-    if (reloadPending.load())
-        return;
-
     const auto gestures = savedState.getChildWithName (gesturesType);
     auto pending = dirtySlots.load();
     for (int slot = 0; pending != 0; ++slot, pending >>= 1)
@@ -221,10 +251,6 @@ void GestureBank::flushDirtySlot()
 {
     const juce::ScopedLock sl (treeLock);
 
-    // Edits taken before a restore belong to the tree it replaced.
-    if (reloadPending.load())
-        return;
-
     auto pending = dirtySlots.exchange (0);
     for (int slot = 0; pending != 0; ++slot, pending >>= 1)
         if ((pending & 1) != 0)
@@ -234,12 +260,6 @@ void GestureBank::flushDirtySlot()
 void GestureBank::timerCallback()
 {
     flushDirtySlot();
-}
-
-void GestureBank::beginStateReplacement()
-{
-    reloadPending.store (true);
-    dirtySlots.store (0);
 }
 
 //==============================================================================
@@ -268,14 +288,12 @@ void GestureBank::selectBank (int bank)
 
 void GestureBank::resendParameterValues()
 {
-    applyingSlot.store (true);
     for (auto* parameter : apvts.processor.getParameters())
     {
         if (auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter))
             if (auto* value = apvts.getRawParameterValue (ranged->getParameterID()))
                 ranged->setValueNotifyingHost (ranged->convertTo0to1 (value->load()));
     }
-    applyingSlot.store (false);
 }
 
 //==============================================================================

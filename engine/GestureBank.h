@@ -38,14 +38,18 @@ public:
     /** Switches to a bank (clamped to 0..3) and shows the same pad of it. */
     void selectBank (int bank);
 
-    /** Sends every parameter's current value to the host again, unseen by the bank. */
+    /** Sends every parameter's current value to the host again. */
     void resendParameterValues();
 
     //==============================================================================
-    /** A restore is replacing the state tree: edits waiting for their write-back
-        belong to the old tree and are dropped, and no write-back lands in the new
-        tree until `reloadFromState` has read it. Call with the tree lock held. */
-    void beginStateReplacement();
+    /** Puts a tree in place of the live state (a restore, a preset, an undo step): repairs
+        its GESTURES subtree, reads the 64 slots and the selected pad from it, switches to
+        `bank` (clamped to 0..3), and gives the per-gesture PARAM elements the selected
+        gesture's values, so that the parameters show that gesture with the swap itself and
+        nothing is left to send afterwards. Edits waiting for their write-back belong to the
+        old tree and are dropped; an edit made after the swap is kept. Any thread; takes the
+        tree lock. */
+    void replaceState (juce::ValueTree incoming, int bank);
 
     /** Held by everything on the message thread that writes or reads the state tree
         outside the parameter store's own calls, and by state saves and restores, which
@@ -64,10 +68,6 @@ public:
     juce::Colour getPadColour (int pad) const;
     void setPadKey (int pad, int keyCode);
     juce::ValueTree getGesturesTree() const;
-
-    /** Reads the slots and the selected pad from the tree, without repairing it or
-        showing the selection. */
-    void reloadSlotsFromTree();
 
     /** The value a tree may hold for one per-gesture parameter, made safe: a value
         that is not finite takes the table default, any other is clamped to the
@@ -129,9 +129,6 @@ public:
         Set by parameter changes on any thread, taken by the write-back. */
     std::atomic<uint64_t> dirtySlots { 0 };
 
-    /** Set while the bank itself pushes values into the parameters. */
-    std::atomic<bool> applyingSlot { false };
-
     static juce::String attributeNameFor (const juce::String& parameterId) { return parameterId.replaceCharacter ('.', '_'); }
 
 private:
@@ -142,8 +139,9 @@ private:
     void copyAttributesInto (const juce::ValueTree& source, juce::ValueTree& target, int slot);
     juce::ValueTree clipboardCopyOf (int slot) const;
 
-    void ensureGestureTree();
-    void readSlotsAndSelection();
+    void ensureGestureTree (juce::ValueTree& state);
+    bool isOwnEcho (int index, float value) const noexcept;
+    void readSlotsAndSelection (const juce::ValueTree& state);
     void readSlotFromTree (int slot, const juce::ValueTree& gesture);
     void applySlot (int pad);
     void writeSlotToTree (int slot);
@@ -158,10 +156,16 @@ private:
     std::array<juce::Identifier, numGestureValues> attributeIds;
     std::array<float, numGestureValues> minValues {}, maxValues {};
 
-    juce::CriticalSection treeLock;
+    /** How far a value may move on its way through a parameter (snapped to the parameter's
+        steps, converted to 0..1 and back) and still be the value the bank put there. */
+    std::array<float, numGestureValues> echoTolerance {};
 
-    /** Set by a restore until the reload that reads the restored tree has run. */
-    std::atomic<bool> reloadPending { false };
+    /** The thread on which the bank is putting a gesture's values into the parameters, while
+        it does so; the changes reported back on that thread are its own. Edits from any other
+        thread at the same time are edits, and land in the slot. */
+    std::atomic<juce::Thread::ThreadID> showingThread { nullptr };
+
+    juce::CriticalSection treeLock;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureBank)
 };

@@ -362,4 +362,3 @@ void GestureBank::pasteBank (int bank)
         applySlot (selectedPad.load());
 }
 
-#undef GESTURE_VALUE

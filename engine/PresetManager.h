@@ -76,7 +76,7 @@ public:
     static constexpr const char* headlinerPreset = "Maelric Vostrel";
 
     //==============================================================================
-    /** Called at the end of a successful load (the gesture bank reloads from the new tree). */
+    /** Called at the end of a successful load. */
     std::function<void()> onPresetLoaded;
 
     /** Called before a save takes the state (the gesture bank writes its pending edits). */

@@ -26,11 +26,7 @@ void QuorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
         saved = apvts.copyState();
         gestureBank.writePendingSlotsInto (saved);
-
-        // A restore whose gesture reload is still on its way already chose the bank.
-        const int restoredBank = pendingRestoreBank.load();
-        saved.setProperty (state_properties::uiActiveBank,
-                           restoredBank >= 0 ? restoredBank : gestureBank.currentBank.load(), nullptr);
+        saved.setProperty (state_properties::uiActiveBank, gestureBank.currentBank.load(), nullptr);
     }
 
     if (auto xml = saved.createXml())
@@ -66,31 +62,12 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     // A parameter the state does not mention keeps its current value.
     state_values::addMissingParameterValues (apvts, restored);
 
-    {
-        // No write-back of an edit made before the restore may land in the restored tree.
-        const juce::ScopedLock sl (gestureBank.getTreeLock());
-        gestureBank.beginStateReplacement();
-        apvts.replaceState (restored);
-        gestureBank.resendParameterValues();
-        pendingRestoreBank.store (juce::jlimit (0, numBanks - 1, bank));
-    }
-
-    if (juce::MessageManager::existsAndIsCurrentThread())
-        finishStateRestore();
-    else
-        restoreCompletion.triggerAsyncUpdate();
-}
-
-void QuorvaneProcessor::finishStateRestore()
-{
+    // The whole restore happens here, on the caller's thread: when it returns, the bank, the
+    // slots and every parameter hold the restored state, and nothing is left to run later that
+    // could set a parameter or call the host. A host reads the parameters back at once.
     const juce::ScopedLock sl (gestureBank.getTreeLock());
-
-    const int bank = pendingRestoreBank.exchange (-1);
-    if (bank < 0)
-        return;
-
-    gestureBank.currentBank.store (bank);
-    gestureBank.reloadFromState();
+    gestureBank.replaceState (restored, bank);
+    gestureBank.resendParameterValues();
 }
 
 void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)
@@ -117,12 +94,9 @@ void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)
 }
 
 //==============================================================================
-void QuorvaneProcessor::replaceWholeState (const juce::ValueTree& newState)
+void QuorvaneProcessor::replaceWholeState (juce::ValueTree newState)
 {
-    const juce::ScopedLock sl (gestureBank.getTreeLock());
-    gestureBank.beginStateReplacement();
-    apvts.replaceState (newState);
-    gestureBank.reloadFromState();
+    gestureBank.replaceState (std::move (newState), gestureBank.currentBank.load());
 }
 
 void QuorvaneProcessor::pushUndoSnapshot()

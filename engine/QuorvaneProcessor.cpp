@@ -31,14 +31,8 @@ QuorvaneProcessor::QuorvaneProcessor()
     repeatDivParam = apvts.getRawParameterValue ("macro.repeatDiv");
     clockBpmParam = apvts.getRawParameterValue ("clock.bpm");
 
-    // A loaded preset replaces the tree like a restore: edits of the old tree waiting for
-    // their write-back are dropped, and none lands in the new tree before the bank reloads.
-    presetManager.replaceState = [this] (const juce::ValueTree& tree)
-    {
-        const juce::ScopedLock sl (gestureBank.getTreeLock());
-        gestureBank.beginStateReplacement();
-        apvts.replaceState (tree);
-    };
+    // A loaded preset replaces the tree like a restore.
+    presetManager.replaceState = [this] (const juce::ValueTree& tree) { replaceWholeState (tree); };
     presetManager.getLiveState = [this] { return gestureBank.getLiveState(); };
 
     for (int k = 0; k < midi_learn::numLearnableParameters; ++k)
@@ -61,7 +55,6 @@ QuorvaneProcessor::QuorvaneProcessor()
 
 QuorvaneProcessor::~QuorvaneProcessor()
 {
-    restoreCompletion.cancelPendingUpdate();
     cancelPendingUpdate();
 
     // A learned mapping whose save is still waiting would otherwise be lost.

@@ -110,7 +110,7 @@ public:
 
     /** User and factory presets and the favourites (message thread). */
     PresetManager presetManager { apvts,
-                                  [this] { gestureBank.reloadFromState(); },
+                                  {},
                                   [this] { gestureBank.flushDirtySlot(); } };
 
     /** The musical time of the last block (audio thread; tests read it between blocks). */
@@ -131,21 +131,10 @@ public:
     std::atomic<int> pendingBank { -1 };
 
 private:
-    /** A restore that arrived on another thread finishes on the message thread through
-        this member: being owned by the processor, it can never run after the processor
-        is gone (its destructor cancels a pending call). */
-    struct RestoreCompletion final : public juce::AsyncUpdater
-    {
-        explicit RestoreCompletion (QuorvaneProcessor& p) : owner (p) {}
-        ~RestoreCompletion() override { cancelPendingUpdate(); }
-        void handleAsyncUpdate() override { owner.finishStateRestore(); }
-        QuorvaneProcessor& owner;
-    };
-
     RootProperties rootProperties { gestureBank };
 
-    void finishStateRestore();
-    void replaceWholeState (const juce::ValueTree& newState);
+    /** Puts a tree in place of the live state, keeping the current bank (message thread). */
+    void replaceWholeState (juce::ValueTree newState);
     void readLegacyMidiMappings (const juce::ValueTree& restored);
 
     TransportClock transport;
@@ -196,11 +185,6 @@ private:
     std::atomic<float>* limiterParam = nullptr;
     std::atomic<float>* repeatDivParam = nullptr;
     std::atomic<float>* clockBpmParam = nullptr;
-
-    // The bank a restore chose, until its message-thread half has run (-1: none).
-    // Written by the restoring thread, taken on the message thread.
-    std::atomic<int> pendingRestoreBank { -1 };
-    RestoreCompletion restoreCompletion { *this };
 
     /** Completes an armed learn, or applies learned controllers and notes; leaves the buffer as it is. */
     void processMidiLearn (const juce::MidiBuffer& midi) noexcept;

@@ -307,7 +307,7 @@ TEST (PluginState, RestoreFromAnotherThreadWinsOverAPendingEdit)
     EXPECT_FLOAT_EQ ((float) gestures (p).getChild (4).getProperty ("gate_depth"), 20.0f);
 }
 
-TEST (PluginState, RestoreFromAnotherThreadSelectsTheBankOnTheMessageThread)
+TEST (PluginState, RestoreFromAnotherThreadIsCompleteWhenItReturns)
 {
     QuorvaneProcessor source;
     source.setActiveBank (3);
@@ -318,11 +318,18 @@ TEST (PluginState, RestoreFromAnotherThreadSelectsTheBankOnTheMessageThread)
     QuorvaneProcessor p;
     std::thread restorer ([&] { restoreState (p, block); });
     restorer.join();
-    EXPECT_EQ (p.gestureBank.currentBank.load(), 0);   // not yet: that runs on the message thread
 
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return p.gestureBank.currentBank.load() == 3; }));
+    // Nothing is left for the message thread: bank, selection and parameters are in place.
+    EXPECT_EQ (p.gestureBank.currentBank.load(), 3);
     EXPECT_EQ (p.gestureBank.selectedPad.load(), 2);
     EXPECT_FLOAT_EQ (getParam (p.apvts, "reverb.mix"), 77.0f);
+    EXPECT_FLOAT_EQ (p.gestureBank.slots[3 * 16 + 2].get (indexOf ("reverb.mix")), 77.0f);
+
+    // An edit right after the restore is the selected gesture's, and stays.
+    setParam (p.apvts, "reverb.mix", 12.0f);
+    pumpMessages (300);
+    EXPECT_FLOAT_EQ (getParam (p.apvts, "reverb.mix"), 12.0f);
+    EXPECT_FLOAT_EQ (p.gestureBank.slots[3 * 16 + 2].get (indexOf ("reverb.mix")), 12.0f);
 }
 
 TEST (PluginState, DestroyingRightAfterARestoreFromAnotherThreadIsSafe)
