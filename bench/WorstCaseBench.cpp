@@ -1,9 +1,9 @@
 #include "BenchSupport.h"
 
-#include "CaptureBuffer.h"
-#include "GestureRecord.h"
-#include "GestureVoice.h"
-#include "TransportClock.h"
+#include "capture/CaptureBuffer.h"
+#include "gesture/GestureRecord.h"
+#include "gesture/GestureVoice.h"
+#include "gesture/TransportClock.h"
 
 #include <cstring>
 

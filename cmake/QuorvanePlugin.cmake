@@ -28,10 +28,11 @@ target_sources (Quorvane PRIVATE ${QUORVANE_SOURCES})
 # Nothing in the engine reads floating-point exception flags: telling the compiler so lets
 # it vectorise the DSP loops that hold selects. Results stay the same (no reassociation).
 if (NOT MSVC)
-    file (GLOB QUORVANE_ENGINE_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/*.cpp")
+    file (GLOB_RECURSE QUORVANE_ENGINE_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/*.cpp")
     set_source_files_properties (${QUORVANE_ENGINE_SOURCES} PROPERTIES COMPILE_OPTIONS "-fno-trapping-math")
 endif()
 
+# Sources include each other by their path from engine/ (#include "dsp/SweepFilter.h").
 target_include_directories (Quorvane PUBLIC
     "${CMAKE_SOURCE_DIR}/engine"
     "${CMAKE_SOURCE_DIR}/gui"

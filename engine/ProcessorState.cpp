@@ -1,9 +1,9 @@
 // The plug-in state: saving and restoring the state tree, undo and redo, the A/B pair.
 
 #include "QuorvaneProcessor.h"
-#include "SafeXml.h"
-#include "StateProperties.h"
-#include "StateValues.h"
+#include "state/SafeXml.h"
+#include "state/StateProperties.h"
+#include "state/StateValues.h"
 
 namespace
 {

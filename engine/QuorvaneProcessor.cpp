@@ -1,6 +1,6 @@
 #include "QuorvaneProcessor.h"
-#include "ParameterLayout.h"
-#include "StateProperties.h"
+#include "state/ParameterLayout.h"
+#include "state/StateProperties.h"
 
 #include <limits>
 #include <optional>
@@ -254,7 +254,7 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
 
     // 10. The engine turns the first numChannels channels of the buffer into the wet signal.
     engine.process (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples,
-                    midi, transport, gestureBank, settings);
+                    midi, transport, gestureBank.getSlotsView(), settings);
 
     // 11-13. Mix, gain and limiter.
     applyOutputStage (buffer, numChannels, numSamples);

@@ -6,16 +6,16 @@
 #include <atomic>
 #include <vector>
 
-#include "CaptureBuffer.h"
-#include "EngineSettings.h"
-#include "GestureBank.h"
-#include "GestureEngine.h"
-#include "MidiClockFollower.h"
-#include "MidiLearn.h"
-#include "OutputLimiter.h"
-#include "PresetManager.h"
-#include "RootProperties.h"
-#include "TransportClock.h"
+#include "capture/CaptureBuffer.h"
+#include "dsp/OutputLimiter.h"
+#include "gesture/EngineSettings.h"
+#include "gesture/GestureEngine.h"
+#include "gesture/TransportClock.h"
+#include "midi/MidiClockFollower.h"
+#include "midi/MidiLearn.h"
+#include "state/GestureBank.h"
+#include "state/PresetManager.h"
+#include "state/RootProperties.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
     output stage, and fixes the order in which everything runs in each block. */

@@ -5,18 +5,18 @@
 
 #include "TestHelpers.h"
 
-#include "BitCrusher.h"
-#include "CaptureBuffer.h"
-#include "DivideBuffer.h"
-#include "DriveStage.h"
-#include "Flanger.h"
-#include "OutputLimiter.h"
-#include "PitchShifter.h"
-#include "ReverbSend.h"
-#include "StutterLooper.h"
-#include "SweepFilter.h"
-#include "TapeStop.h"
-#include "TempoDelay.h"
+#include "dsp/BitCrusher.h"
+#include "capture/CaptureBuffer.h"
+#include "capture/DivideBuffer.h"
+#include "dsp/DriveStage.h"
+#include "dsp/Flanger.h"
+#include "dsp/OutputLimiter.h"
+#include "dsp/PitchShifter.h"
+#include "dsp/ReverbSend.h"
+#include "capture/StutterLooper.h"
+#include "dsp/SweepFilter.h"
+#include "dsp/TapeStop.h"
+#include "dsp/TempoDelay.h"
 
 #include <functional>
 #include <limits>

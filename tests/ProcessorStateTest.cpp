@@ -1,5 +1,5 @@
 #include "TestHelpers.h"
-#include "StateProperties.h"
+#include "state/StateProperties.h"
 #include "ScopedConfigFolder.h"
 
 #include <thread>

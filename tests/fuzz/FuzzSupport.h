@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "QuorvaneProcessor.h"
-#include "UserFolders.h"
+#include "state/UserFolders.h"
 
 namespace juce
 {

@@ -4,7 +4,7 @@
 // makes the sanitizer fail the run. It also checks that every value read is either 0 or
 // exactly the sample written at that position.
 
-#include "CaptureBuffer.h"
+#include "capture/CaptureBuffer.h"
 
 #include <algorithm>
 #include <atomic>

@@ -1,0 +1,174 @@
+#include "dsp/SweepFilter.h"
+#include "dsp/FastMath.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+void SweepFilter::prepare (double newSampleRate, int numChannels) noexcept
+{
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    channels = juce::jlimit (1, 2, numChannels);
+    reset();
+}
+
+void SweepFilter::reset() noexcept
+{
+    for (int c = 0; c < 2; ++c)
+    {
+        ic1eq[c] = 0.0f;
+        ic2eq[c] = 0.0f;
+    }
+    smoothedCutoff = -1.0f;
+}
+
+void SweepFilter::process (float* const* channelData, int numChannels, int startSample, int numSamples,
+                           double progressStart, double progressStep) noexcept
+{
+    const int numToProcess = juce::jmin (channels, numChannels);
+    if (numSamples <= 0 || numToProcess <= 0)
+        return;
+
+    const float maxCutoff = (float) (0.45 * sampleRate);
+    const float k = 2.0f - 1.9f * resonance;
+    const float rate = (float) sampleRate;
+
+    // 2^(p * octaves) follows the linear progress as a geometric series: one multiply per
+    // sample instead of an exp2, restarted exactly at every call.
+    const double octaves = (double) sweepOctaves;
+    double sweepFactor = std::exp2 (progressStart * octaves);
+    const double sweepRatio = std::exp2 (progressStep * octaves);
+    const double endFactor = std::exp2 (octaves);
+
+    // Runs of samples in three passes: the smoothed cutoff (a recursion), the coefficients
+    // (vectorised), then the filter itself (a recursion).
+    constexpr int runLength = 64;
+    float cutoffs[runLength], a1s[runLength], a2s[runLength], a3s[runLength];
+
+    for (int first = 0; first < numSamples; first += runLength)
+    {
+        const int count = std::min (runLength, numSamples - first);
+
+        // Within the sweep (0 < p < 1 over the whole run, p rising) and after the first sample
+        // since a reset, the cutoff needs neither the progress nor the start test per sample.
+        const double runFirstProgress = progressStart + (double) first * progressStep;
+        const double runLastProgress = progressStart + (double) (first + count - 1) * progressStep;
+        const bool insideSweep = progressStep >= 0.0 && runFirstProgress > 0.0 && runLastProgress < 1.0
+                                  && smoothedCutoff >= 0.0f;
+
+        if (insideSweep)
+        {
+            float smoothed = smoothedCutoff;
+
+            for (int r = 0; r < count; ++r, sweepFactor *= sweepRatio)
+            {
+                float target = baseCutoff * (float) sweepFactor;
+                if (target < 20.0f)
+                    target = 20.0f;
+                else if (target > maxCutoff)
+                    target = maxCutoff;
+
+                smoothed += (target - smoothed) * 0.002f;
+                cutoffs[r] = smoothed;
+            }
+
+            smoothedCutoff = smoothed;
+        }
+        else
+        {
+            for (int r = 0; r < count; ++r, sweepFactor *= sweepRatio)
+            {
+                const double p = progressStart + (double) (first + r) * progressStep;
+                const double factor = p <= 0.0 ? 1.0 : (p >= 1.0 ? endFactor : sweepFactor);
+                float target = baseCutoff * (float) factor;
+                if (target < 20.0f)
+                    target = 20.0f;
+                else if (target > maxCutoff)
+                    target = maxCutoff;
+
+                if (smoothedCutoff < 0.0f)
+                    smoothedCutoff = target;
+                else
+                    smoothedCutoff += (target - smoothedCutoff) * 0.002f;
+
+                cutoffs[r] = smoothedCutoff;
+            }
+        }
+
+        for (int r = 0; r < count; ++r)
+        {
+            const float g = fast_math::tan (3.1415927f * cutoffs[r] / rate);
+            const float a1 = 1.0f / (1.0f + g * (g + k));
+            a1s[r] = a1;
+            a2s[r] = g * a1;
+            a3s[r] = g * (g * a1);
+        }
+
+        // Both channels in one loop: their recursions are independent and overlap. The type
+        // and the channel count are fixed for the loop, so that it holds no tests.
+        float* left = channelData[0] + startSample + first;
+        float* right = numToProcess > 1 ? channelData[1] + startSample + first : nullptr;
+        float l1 = ic1eq[0], l2 = ic2eq[0], r1 = ic1eq[1], r2 = ic2eq[1];
+
+        auto runFilter = [&] (auto filterType, auto stereo)
+        {
+            for (int r = 0; r < count; ++r)
+            {
+                const float a1 = a1s[r], a2 = a2s[r], a3 = a3s[r];
+
+                {
+                    const float input = left[r];
+                    const float diff = input - l2;
+                    const float band = a1 * l1 + a2 * diff;
+                    const float low = l2 + a2 * l1 + a3 * diff;
+                    l1 = 2.0f * band - l1;
+                    l2 = 2.0f * low - l2;
+                    left[r] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
+                }
+
+                if (stereo)
+                {
+                    const float input = right[r];
+                    const float diff = input - r2;
+                    const float band = a1 * r1 + a2 * diff;
+                    const float low = r2 + a2 * r1 + a3 * diff;
+                    r1 = 2.0f * band - r1;
+                    r2 = 2.0f * low - r2;
+                    right[r] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
+                }
+            }
+        };
+
+        using Low = std::integral_constant<int, 0>;
+        using High = std::integral_constant<int, 1>;
+        using Band = std::integral_constant<int, 2>;
+        using Stereo = std::true_type;
+        using Mono = std::false_type;
+
+        if (right != nullptr)
+        {
+            if (type == 0)      runFilter (Low(), Stereo());
+            else if (type == 1) runFilter (High(), Stereo());
+            else                runFilter (Band(), Stereo());
+        }
+        else
+        {
+            if (type == 0)      runFilter (Low(), Mono());
+            else if (type == 1) runFilter (High(), Mono());
+            else                runFilter (Band(), Mono());
+        }
+
+        ic1eq[0] = l1;
+        ic2eq[0] = l2;
+        if (right != nullptr)
+        {
+            ic1eq[1] = r1;
+            ic2eq[1] = r2;
+        }
+    }
+
+    // A non-finite input sample (from upstream) would stay in the integrators for good.
+    for (int c = 0; c < numToProcess; ++c)
+        if (! std::isfinite (ic1eq[c] + ic2eq[c]))
+            ic1eq[c] = ic2eq[c] = 0.0f;
+}

@@ -1,0 +1,504 @@
+#include "gesture/GestureVoice.h"
+#include "capture/CaptureBuffer.h"
+#include "dsp/FastMath.h"
+#include "gesture/GestureChoices.h"
+#include "dsp/MotionCurve.h"
+#include "gesture/TransportClock.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace
+{
+    // Motion targets.
+    enum Target : int { targetOff = 0, targetCutoff, targetPitch, targetGateDepth, targetCrushMix,
+                        targetDelayMix, targetVolume };
+
+    constexpr float halfPi = 3.1415927f * 0.5f;
+
+    float clamp01 (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
+    bool isOn (float x) noexcept     { return x > 0.5f; }
+}
+
+//==============================================================================
+void GestureVoice::prepare (double newSampleRate, int newMaxBlockSize, int numChannels, const CaptureBuffer& captureBuffer)
+{
+    capture = &captureBuffer;
+    sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
+    maxBlockSize = std::max (0, newMaxBlockSize);
+    channels = juce::jlimit (1, 2, numChannels);
+
+    // The replays copy their captured input as they go: the processor writes at most one
+    // block of maxBlockSize samples into the capture buffer before each block's rendering.
+    const int storeSamples = 1 + (int) (12.0 * sampleRate);
+    looper.prepare (sampleRate, channels, storeSamples, maxBlockSize);
+    divideBuffer.prepare (sampleRate, channels, storeSamples, maxBlockSize);
+    gate.prepare (sampleRate);
+    ringModulator.prepare (sampleRate, channels);
+    drive.prepare (sampleRate, channels);
+    pitchShifter.prepare (sampleRate, channels);
+    filter.prepare (sampleRate, channels);
+    flanger.prepare (sampleRate, channels);
+    tapeStop.prepare (sampleRate, channels);
+    delay.prepare (sampleRate, channels);
+    crusher.prepare (channels);
+    destroyStage.prepare (channels);
+    reverb.prepare (sampleRate, maxBlockSize);
+
+    for (auto* buffers : { work, wet, reverbScratch, tailScratch })
+        for (int c = 0; c < 2; ++c)
+            buffers[c].assign ((size_t) maxBlockSize, 0.0f);
+
+    tailLength = (std::int64_t) (4.0 * sampleRate);
+    tailFadeSamples = std::max<std::int64_t> (1, (std::int64_t) (0.1 * sampleRate));
+
+    pitchUsed = flangerUsed = delayUsed = reverbUsed = true; // cleared just below
+    reset();
+}
+
+void GestureVoice::reset() noexcept
+{
+    looper.reset();
+    divideBuffer.reset();
+    gate.reset();
+    filter.reset();
+    tapeStop.reset();
+    drive.reset();
+    ringModulator.reset();
+    crusher.reset();
+    destroyStage.reset();
+    clearEffectMemory();
+
+    fadeGain = 0.0f;
+    playTarget = 0.0f;
+    elapsedSamples = 0;
+    tailSamples = 0;
+    progress.store (0.0f);
+    wetGain = 1.0f;
+    stretchRendered = false;
+
+    stutterOn = divideOn = gateOn = pitchOn = filterOn = flangerOn = driveOn = ringOn = crushOn
+        = tapeOn = delayOn = reverbOn = false;
+}
+
+void GestureVoice::clearEffectMemory() noexcept
+{
+    // Only memories that were written since their last clear cost anything to clear.
+    if (pitchUsed)   pitchShifter.reset();
+    if (flangerUsed) flanger.reset();
+    if (delayUsed)   delay.reset();
+    if (reverbUsed)  reverb.reset();
+    pitchUsed = flangerUsed = delayUsed = reverbUsed = false;
+}
+
+//==============================================================================
+void GestureVoice::start (const float* newValues, const TransportClock& transport, std::int64_t newLengthSamples,
+                          std::int64_t barSamples, float repeatFactor) noexcept
+{
+    // What an idle voice still holds in its delay, reverb, pitch or flanger memory belongs
+    // to an earlier gesture that has finished; it must not replay now.
+    if (! isActive())
+        clearEffectMemory();
+
+    std::copy (newValues, newValues + numGestureValues, values);
+
+    const float smoothingMs = juce::jlimit (1.0f, 50.0f, values[gesture_value::stutterSmoothing]);
+    fadeStep = (float) (1.0 / std::max ((double) smoothingMs * 0.001 * sampleRate, 1.0));
+
+    const int barLength = (int) juce::jlimit<std::int64_t> (0, std::numeric_limits<int>::max(), barSamples);
+
+    stutterOn = isOn (values[gesture_value::stutterOn]);
+    if (stutterOn && capture != nullptr)
+    {
+        const int denominator = divisionDenominator (values[gesture_value::stutterDivision]);
+        const int type = choiceIndex (values[gesture_value::stutterDivisionType], 2);
+        const float factor = juce::jlimit (0.25f, 4.0f, repeatFactor);
+        const int loop = (int) ((float) transport.samplesPerDivision (denominator, type) * factor);
+        looper.start (*capture, std::max (loop, barLength), loop, smoothingMs, isOn (values[gesture_value::stutterReverse]));
+    }
+    else
+    {
+        looper.stop();
+    }
+
+    divideOn = isOn (values[gesture_value::divideOn]);
+    if (divideOn && capture != nullptr)
+    {
+        const auto wanted = barSamples * divideReplayBars (values[gesture_value::divideBars]);
+        divideBuffer.start (*capture, wanted, divideReplaySpeed (values[gesture_value::divideFactor]),
+                            values[gesture_value::divideSmoothing]);
+    }
+    else
+    {
+        divideBuffer.stop();
+    }
+
+    gateOn = isOn (values[gesture_value::gateOn]);
+    gateStepSamples = transport.samplesPerDivision (divisionDenominator (values[gesture_value::gateDivision]), 0);
+
+    pitchOn = isOn (values[gesture_value::pitchOn]);
+    if (pitchOn)
+        pitchShifter.setCurrentRatio (1.0);
+
+    filterOn = isOn (values[gesture_value::filterOn]);
+    flangerOn = isOn (values[gesture_value::flangerOn]);
+    driveOn = isOn (values[gesture_value::driveOn]);
+    ringOn = isOn (values[gesture_value::ringModOn]);
+    crushOn = isOn (values[gesture_value::crushOn]);
+
+    tapeOn = isOn (values[gesture_value::tapeOn]);
+    if (tapeOn)
+    {
+        tapeStop.setExponent (1.0 + 3.0 * (double) clamp01 (values[gesture_value::tapeCurve] * 0.01f));
+        tapeStop.restart();
+    }
+
+    delayOn = isOn (values[gesture_value::delayOn]);
+    delayStepSamples = transport.samplesPerDivision (divisionDenominator (values[gesture_value::delayDivision]), 0);
+
+    randomSeed = 0x489E78B4u - startCount * 0x7A143589u;
+    startCount += 1;
+    reverbOn = isOn (values[gesture_value::reverbOn]);
+
+    elapsedSamples = 0;
+    setMacros (values[gesture_value::macroMovement] / 50.0f, values[gesture_value::macroSpace] / 50.0f, values[gesture_value::macroDestroy] / 100.0f);
+    lengthSamples = std::max<std::int64_t> (1, newLengthSamples > 0 ? newLengthSamples : barSamples);
+    playTarget = 1.0f;
+    tailSamples = (delayOn || reverbOn) ? tailLength : 0;
+
+    controlUpdate (0.0);
+}
+
+void GestureVoice::setMacros (float movement, float space, float destroy) noexcept
+{
+    movementFactor = juce::jlimit (0.0f, 2.0f, movement);
+    spaceFactor = juce::jlimit (0.0f, 2.0f, space);
+    destroyAmount = juce::jlimit (0.0f, 1.0f, destroy);
+}
+
+void GestureVoice::setMotion (float target, float shape, float direction, float amount) noexcept
+{
+    values[gesture_value::motionTarget] = target;
+    values[gesture_value::motionShape] = shape;
+    values[gesture_value::motionDirection] = direction;
+    values[gesture_value::motionAmount] = amount;
+}
+
+void GestureVoice::setLoopLength (int samples) noexcept
+{
+    if (stutterOn && isPlaying())
+        looper.setLoopLength (samples);
+}
+
+void GestureVoice::setDivideSpeed (float speed) noexcept
+{
+    if (divideOn && isPlaying())
+        divideBuffer.setSpeed (juce::jlimit (0.2, 4.0, (double) speed));
+}
+
+void GestureVoice::setGateStepSamples (int samples) noexcept
+{
+    if (gateOn)
+        gateStepSamples = samples;
+}
+
+void GestureVoice::setDelayStepSamples (int samples) noexcept
+{
+    if (delayOn)
+        delayStepSamples = samples;
+}
+
+void GestureVoice::refresh (const float* newValues) noexcept
+{
+    float switches[numModules];
+    for (int module = 0; module < numModules; ++module)
+        switches[module] = values[moduleValueRanges[(size_t) module].first];
+
+    std::copy (newValues, newValues + numGestureValues, values);
+
+    for (int module = 0; module < numModules; ++module)
+        values[moduleValueRanges[(size_t) module].first] = switches[module];
+}
+
+//==============================================================================
+void GestureVoice::controlUpdate (double p) noexcept
+{
+    const float M = movementFactor;
+    const float a = clamp01 (values[gesture_value::motionAmount] * 0.01f * M);
+    const int target = values[gesture_value::motionTarget] >= 1.0f ? (int) std::min (values[gesture_value::motionTarget], 6.0f) : targetOff;
+    const float c = target == targetOff ? 0.5f
+                                        : motion_curve::value (choiceIndex (values[gesture_value::motionShape], 255), choiceIndex (values[gesture_value::motionDirection], 255),
+                                                              p, randomSeed);
+    const float u = 1.0f - a + a * c;
+
+    if (stutterOn)
+    {
+        looper.setSmoothing (values[gesture_value::stutterSmoothing]);
+        looper.setReverse (isOn (values[gesture_value::stutterReverse]));
+    }
+
+    if (divideOn)
+        divideBuffer.setSmoothing (values[gesture_value::divideSmoothing]);
+
+    if (tapeOn)
+        tapeStop.setExponent (1.0 + 3.0 * (double) clamp01 (values[gesture_value::tapeCurve] * 0.01f));
+
+    if (gateOn)
+    {
+        gate.setStepSamples (gateStepSamples);
+        gate.setDepth (values[gesture_value::gateDepth] * 0.01f * (target == targetGateDepth ? u : 1.0f));
+        gate.setTimes (values[gesture_value::gateAttack], values[gesture_value::gateRelease]);
+        gate.setPattern (choiceIndex (values[gesture_value::gatePattern], 255));
+    }
+
+    if (pitchOn)
+    {
+        const double offset = target == targetPitch ? (double) ((c - 0.5f) * 24.0f * a) : 0.0;
+        pitchShifter.setTargetRatio (std::pow (2.0, ((double) values[gesture_value::pitchSemitones] + offset) / 12.0));
+        const double glide = (double) values[gesture_value::pitchGlide] * 0.001 * sampleRate;
+        pitchShifter.setGlideCoefficient (glide <= 1.0 ? 1.0 : 1.0 - std::exp (-1.0 / glide));
+    }
+
+    if (filterOn)
+    {
+        const float octaves = target == targetCutoff ? (c - 0.5f) * 4.0f * a : 0.0f;
+        filter.setType (choiceIndex (values[gesture_value::filterType], 2));
+        filter.setBaseCutoff (values[gesture_value::filterCutoff] * std::exp2 (octaves));
+        filter.setResonance (clamp01 (values[gesture_value::filterResonance] * 0.01f));
+        filter.setSweepOctaves (M * values[gesture_value::filterMod]);
+    }
+
+    if (flangerOn)
+    {
+        const float depth = juce::jlimit (0.1f, 20.0f, values[gesture_value::flangerDepth]) * 0.001f * (float) sampleRate;
+        flanger.setLfoIncrement ((double) juce::jlimit (0.02f, 10.0f, values[gesture_value::flangerRate]) * 6.283185307179586 / sampleRate);
+        flanger.setDelay (depth, depth + 2.0f);
+        flanger.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::flangerFeedback] * 0.01f));
+        flanger.setMix (clamp01 (values[gesture_value::flangerMix] * 0.01f));
+        flanger.setQuadrature (isOn (values[gesture_value::flangerStereo]));
+    }
+
+    if (driveOn)
+    {
+        drive.setAmount (clamp01 (values[gesture_value::driveAmount] * 0.01f));
+        drive.setTone (clamp01 (values[gesture_value::driveTone] * 0.01f));
+        drive.setMix (clamp01 (values[gesture_value::driveMix] * 0.01f));
+    }
+
+    if (ringOn)
+    {
+        ringModulator.setFrequency (values[gesture_value::ringModFreq]);
+        ringModulator.setMix (clamp01 (values[gesture_value::ringModMix] * 0.01f));
+    }
+
+    if (crushOn)
+        crusher.setParameters (values[gesture_value::crushBits], values[gesture_value::crushRate],
+                               values[gesture_value::crushMix] * 0.01f * (target == targetCrushMix ? u : 1.0f));
+
+    if (destroyAmount > BitCrusher::destroyThreshold)
+        destroyStage.setDestroyAmount (destroyAmount);
+
+    if (delayOn)
+    {
+        delay.setDelaySamples (juce::jlimit (1, std::max (1, delay.getLineSamples() - 1), delayStepSamples));
+        delay.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::delayFeedback] * 0.01f));
+        delay.setFilterFrequency (values[gesture_value::delayFilterFreq]);
+        delay.setWetLevel (clamp01 ((target == targetDelayMix ? u : 1.0f) * spaceFactor * values[gesture_value::delayMix] * 0.01f));
+        delay.setPingPong (isOn (values[gesture_value::delayPingPong]));
+    }
+
+    if (reverbOn)
+    {
+        reverb.setRoom (clamp01 (values[gesture_value::reverbSize] * 0.01f), clamp01 (values[gesture_value::reverbDamp] * 0.01f));
+        reverb.setSendLevel (clamp01 (values[gesture_value::reverbMix] * 0.01f * spaceFactor));
+    }
+
+    wetGain = target == targetVolume ? u : 1.0f;
+}
+
+//==============================================================================
+void GestureVoice::renderStretch (float* const* outputs, const float* const* dry, int numChannels,
+                                  int startSample, int numSamples) noexcept
+{
+    stretchRendered = false;
+    numSamples = std::min (numSamples, maxBlockSize - startSample);
+    if (! isActive() || numSamples <= 0 || startSample < 0)
+        return;
+
+    stretchRendered = true;
+    const int ch = std::min (numChannels, 2);
+    const int end = startSample + numSamples;
+    const bool rendering = playTarget > 0.5f || fadeGain > 0.0001f;
+    const bool feedsTails = (delayOn || reverbOn) && tailSamples > 0;
+
+    const double p = juce::jlimit (0.0, 1.0, (double) elapsedSamples / (double) lengthSamples);
+    progress.store (isPlaying() ? (float) p : 0.0f);
+
+    float* workChannels[2] = { work[0].data(), work[1].data() };
+
+    if (rendering)
+    {
+        controlUpdate (p);
+        const double progressStep = 1.0 / (double) lengthSamples;
+
+        for (int c = 0; c < ch; ++c)
+            std::copy (dry[c] + startSample, dry[c] + end, workChannels[c] + startSample);
+
+        looper.render (workChannels, ch, startSample, numSamples);
+        divideBuffer.process (workChannels, ch, startSample, numSamples);
+
+        if (gateOn)    gate.process (workChannels, ch, startSample, numSamples, elapsedSamples);
+        if (pitchOn)   { pitchShifter.process (workChannels, ch, startSample, numSamples); pitchUsed = true; }
+        if (filterOn)  filter.process (workChannels, ch, startSample, numSamples, p, progressStep);
+        if (flangerOn) { flanger.process (workChannels, ch, startSample, numSamples); flangerUsed = true; }
+        if (ringOn)    ringModulator.process (workChannels, ch, startSample, numSamples);
+        if (crushOn)   crusher.process (workChannels, ch, startSample, numSamples);
+        if (driveOn)   drive.process (workChannels, ch, startSample, numSamples);
+        if (tapeOn)    tapeStop.process (workChannels, ch, startSample, numSamples, p, progressStep);
+        if (destroyAmount > BitCrusher::destroyThreshold)
+            destroyStage.process (workChannels, ch, startSample, numSamples);
+    }
+
+    if (! rendering)
+    {
+        // Nothing was rendered: the wet signal is silence, whatever the work buffer holds.
+        for (int c = 0; c < ch; ++c)
+            std::fill (workChannels[c] + startSample, workChannels[c] + end, 0.0f);
+    }
+
+    // Equal-power wet fade. While the fade stands still its gains are constant; while it moves,
+    // its gains are found for a run of samples at a time (the sine and cosine vectorise).
+    const float gain = rendering ? wetGain : 0.0f;
+    int i = startSample;
+
+    while (i < end && fadeGain != playTarget)
+    {
+        constexpr int runLength = 64;
+        float fades[runLength], sines[runLength], cosines[runLength];
+        int count = 0;
+
+        for (; count < runLength && i + count < end && fadeGain != playTarget; ++count)
+        {
+            fadeGain = playTarget > fadeGain ? std::min (fadeGain + fadeStep, playTarget)
+                                             : std::max (fadeGain - fadeStep, playTarget);
+            fades[count] = fadeGain;
+        }
+
+        for (int k = 0; k < count; ++k)
+        {
+            float s, c;
+            fast_math::sinCos (fades[k] * halfPi, s, c);
+            sines[k] = s * gain;
+            cosines[k] = c;
+        }
+
+        for (int c = 0; c < ch; ++c)
+        {
+            const float* source = work[(size_t) c].data() + i;
+            float* w = wet[(size_t) c].data() + i;
+            float* out = outputs[c] + i;
+
+            if (feedsTails)
+                for (int k = 0; k < count; ++k)
+                    w[k] = source[k] * sines[k];
+
+            for (int k = 0; k < count; ++k)
+            {
+                const float mixed = cosines[k] * out[k] + source[k] * sines[k];
+                out[k] = fades[k] > 0.0f ? mixed : out[k];
+            }
+        }
+
+        i += count;
+    }
+
+    if (i < end)
+    {
+        const float theta = fadeGain * halfPi;
+        const float s = std::sin (theta) * gain, k = std::cos (theta);
+
+        for (int c = 0; c < ch; ++c)
+        {
+            const float* source = work[(size_t) c].data();
+            float* out = outputs[c];
+
+            if (feedsTails)
+            {
+                float* w = wet[(size_t) c].data();
+                for (int j = i; j < end; ++j)
+                    w[j] = source[j] * s;
+            }
+
+            if (fadeGain > 0.0f)
+                for (int j = i; j < end; ++j)
+                    out[j] = k * out[j] + source[j] * s;
+        }
+    }
+}
+
+void GestureVoice::addTails (float* const* outputs, int numChannels, int startSample, int numSamples) noexcept
+{
+    if (! stretchRendered)
+        return;
+
+    stretchRendered = false;
+    numSamples = std::min (numSamples, maxBlockSize - startSample);
+    const int ch = std::min (numChannels, 2);
+    const bool fadedOut = playTarget < 0.5f && fadeGain <= 0.0001f;
+
+    if ((delayOn || reverbOn) && tailSamples > 0)
+    {
+        const float* wetChannels[2] = { wet[0].data(), wet[1].data() };
+
+        // The last stretch of the tails fades to silence instead of stopping dead.
+        const bool endingTails = fadedOut && tailSamples - numSamples < tailFadeSamples;
+        float* tailChannels[2] = { tailScratch[0].data(), tailScratch[1].data() };
+        float* const* destination = endingTails ? tailChannels : outputs;
+
+        if (endingTails)
+            for (int c = 0; c < ch; ++c)
+                std::fill (tailChannels[c] + startSample, tailChannels[c] + startSample + numSamples, 0.0f);
+
+        if (delayOn)
+        {
+            delay.process (wetChannels, destination, ch, startSample, numSamples);
+            delayUsed = true;
+        }
+
+        if (reverbOn)
+        {
+            reverb.process (wetChannels, destination, ch, startSample, numSamples,
+                            reverbScratch[0].data(), reverbScratch[1].data());
+            reverbUsed = true;
+        }
+
+        if (endingTails)
+        {
+            const float perSample = 1.0f / (float) tailFadeSamples;
+            for (int j = 0; j < numSamples; ++j)
+            {
+                const auto remaining = tailSamples - j;
+                const float g = remaining <= 0 ? 0.0f : std::min (1.0f, (float) remaining * perSample);
+                for (int c = 0; c < ch; ++c)
+                    outputs[c][startSample + j] += g * tailChannels[c][startSample + j];
+            }
+        }
+    }
+
+    elapsedSamples += numSamples;
+
+    if (fadedOut)
+    {
+        looper.stop();
+        divideBuffer.stop();
+        tailSamples = std::max<std::int64_t> (0, tailSamples - numSamples);
+        progress.store (0.0f);
+    }
+}
+
+void GestureVoice::process (float* const* outputs, const float* const* dry, int numChannels,
+                            int startSample, int numSamples) noexcept
+{
+    renderStretch (outputs, dry, numChannels, startSample, numSamples);
+    addTails (outputs, numChannels, startSample, numSamples);
+}

@@ -1,0 +1,153 @@
+#pragma once
+
+#include <juce_core/juce_core.h>
+
+#include <atomic>
+#include <cstdint>
+#include <vector>
+
+#include "capture/DivideBuffer.h"
+#include "capture/StutterLooper.h"
+#include "dsp/BitCrusher.h"
+#include "dsp/DriveStage.h"
+#include "dsp/Flanger.h"
+#include "dsp/GateStage.h"
+#include "dsp/PitchShifter.h"
+#include "dsp/ReverbSend.h"
+#include "dsp/RingModulator.h"
+#include "dsp/SweepFilter.h"
+#include "dsp/TapeStop.h"
+#include "dsp/TempoDelay.h"
+#include "gesture/GestureRecord.h"
+
+class CaptureBuffer;
+struct TransportClock;
+
+/** Plays one gesture: holds a copy of its 60 values, owns one of every effect module, runs
+    the motion and the macros, and crossfades its result into the output at equal power.
+    A released voice fades out at its own speed and lets its delay and reverb ring on for
+    a few seconds, ending them with a short fade.
+
+    Rendering a stretch is split in two so that the engine can apply the fades of both of
+    its voices before either adds its tails: `renderStretch` runs the chain and the fade,
+    `addTails` adds delay and reverb. `process` does both for a voice on its own.
+    Audio thread only, except `progress`. */
+class GestureVoice
+{
+public:
+    GestureVoice() = default;
+
+    /** Allocates every module and buffer for the rate, the longest stretch and 1..2 channels. */
+    void prepare (double newSampleRate, int newMaxBlockSize, int numChannels, const CaptureBuffer& captureBuffer);
+
+    /** Silence at once: stops everything and clears every module's memory. No allocation. */
+    void reset() noexcept;
+
+    /** Starts a gesture: takes the module switches from `values`, copies the captured input
+        for the stutter and the divide replay, and begins fading in. lengthSamples is the
+        gesture length (-1 for Hold: the progress then spans barSamples). */
+    void start (const float* values, const TransportClock& transport, std::int64_t lengthSamples,
+                std::int64_t barSamples, float repeatFactor) noexcept;
+
+    /** Fades out from the next rendered sample; delay and reverb ring on afterwards. */
+    void release() noexcept                     { playTarget = 0.0f; }
+
+    /** The macros as factors: movement and space 0..2, destroy 0..1 (clamped). */
+    void setMacros (float movement, float space, float destroy) noexcept;
+    /** The raw motion values: target, shape, direction, amount. */
+    void setMotion (float target, float shape, float direction, float amount) noexcept;
+    /** Live stutter loop length in samples (only while playing a gesture with stutter on). */
+    void setLoopLength (int samples) noexcept;
+    /** Live divide replay speed (only while playing a gesture with divide on). */
+    void setDivideSpeed (float speed) noexcept;
+    /** Live gate step in samples (only for a gesture started with the gate on). */
+    void setGateStepSamples (int samples) noexcept;
+    /** Live delay time in samples (only for a gesture started with the delay on). */
+    void setDelayStepSamples (int samples) noexcept;
+    /** Takes every value except the module on switches, which stay as they were at the start. */
+    void refresh (const float* values) noexcept;
+
+    /** Runs the chain over [startSample, startSample + numSamples) and crossfades it into
+        outputs (which hold the input or the other voice's result). */
+    void renderStretch (float* const* outputs, const float* const* dry, int numChannels,
+                        int startSample, int numSamples) noexcept;
+    /** Adds delay and reverb of the stretch last rendered into outputs and advances the voice. */
+    void addTails (float* const* outputs, int numChannels, int startSample, int numSamples) noexcept;
+    /** renderStretch followed by addTails, for a voice that plays alone. */
+    void process (float* const* outputs, const float* const* dry, int numChannels,
+                  int startSample, int numSamples) noexcept;
+
+    /** Playing, fading or ringing its tails. */
+    bool isActive() const noexcept              { return playTarget > 0.5f || fadeGain > 0.0001f || tailSamples > 0; }
+    /** Playing a gesture (not released). */
+    bool isPlaying() const noexcept             { return playTarget > 0.5f; }
+    bool isGateOn() const noexcept              { return gateOn; }
+    bool isDelayOn() const noexcept             { return delayOn; }
+
+    float getFadeGain() const noexcept          { return fadeGain; }
+    std::int64_t getLengthSamples() const noexcept { return lengthSamples; }
+    std::int64_t getTailSamples() const noexcept { return tailSamples; }
+    std::uint32_t getRandomSeed() const noexcept { return randomSeed; }
+    const StutterLooper& getLooper() const noexcept { return looper; }
+
+    /** Length of the fade that ends the tails, in samples. */
+    std::int64_t getTailFadeSamples() const noexcept { return tailFadeSamples; }
+
+    // Written by the audio thread at every rendered stretch, read by the editor's displays:
+    // the position within the gesture, 0..1 (0 when not playing).
+    std::atomic<float> progress { 0.0f };
+
+private:
+    void controlUpdate (double p) noexcept;
+    void clearEffectMemory() noexcept;
+
+    const CaptureBuffer* capture = nullptr;
+    double sampleRate = 48000.0;
+    int maxBlockSize = 0;
+    int channels = 2;
+
+    StutterLooper looper;
+    DivideBuffer divideBuffer;
+    GateStage gate;
+    PitchShifter pitchShifter;
+    SweepFilter filter;
+    Flanger flanger;
+    DriveStage drive;
+    RingModulator ringModulator;
+    BitCrusher crusher;
+    TapeStop tapeStop;
+    BitCrusher destroyStage;
+    TempoDelay delay;
+    ReverbSend reverb;
+
+    float values[numGestureValues] {};
+
+    bool stutterOn = false, divideOn = false, gateOn = false, pitchOn = false, filterOn = false,
+         flangerOn = false, driveOn = false, ringOn = false, crushOn = false, tapeOn = false,
+         delayOn = false, reverbOn = false;
+
+    // Whether the pitch, flanger, delay and reverb memories hold anything since their last clear.
+    bool pitchUsed = false, flangerUsed = false, delayUsed = false, reverbUsed = false;
+
+    int gateStepSamples = 1;
+    int delayStepSamples = 1;
+    float movementFactor = 1.0f;
+    float spaceFactor = 1.0f;
+    float destroyAmount = 0.0f;
+    float wetGain = 1.0f;
+    std::uint32_t randomSeed = 1;
+    std::uint32_t startCount = 0;
+    float fadeGain = 0.0f;
+    float playTarget = 0.0f;
+    float fadeStep = 0.001f;
+    std::int64_t elapsedSamples = 0;
+    std::int64_t lengthSamples = 1;
+    std::int64_t tailSamples = 0;
+    std::int64_t tailLength = 0;
+    std::int64_t tailFadeSamples = 1;
+    bool stretchRendered = false;
+
+    std::vector<float> work[2], wet[2], reverbScratch[2], tailScratch[2];
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureVoice)
+};

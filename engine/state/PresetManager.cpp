@@ -1,0 +1,243 @@
+#include "state/PresetManager.h"
+#include "state/SafeXml.h"
+
+#include "state/EmbeddedResources.h"
+#include "state/StateProperties.h"
+#include "state/StateValues.h"
+#include "state/UserFolders.h"
+
+PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse,
+                              std::function<void()> presetLoadedCallback,
+                              std::function<void()> beforeSaveCallback)
+    : onPresetLoaded (std::move (presetLoadedCallback)),
+      onBeforeSave (std::move (beforeSaveCallback)),
+      apvts (stateToUse)
+{
+}
+
+//==============================================================================
+const juce::StringArray& PresetManager::presetCategories()
+{
+    static const juce::StringArray categories { "Subtle Movement", "Drum Fills", "Vocal Glitch",
+                                                "Transitions",     "Build Ups",  "Breakdowns",
+                                                "Ambient",         "Destruction", "Live Performance" };
+    return categories;
+}
+
+const juce::Array<juce::Identifier>& PresetManager::getUiOnlyProperties()
+{
+    return state_properties::uiOnlyProperties();
+}
+
+void PresetManager::stripUiOnlyProperties (juce::ValueTree& tree)
+{
+    for (const auto& name : getUiOnlyProperties())
+        tree.removeProperty (name, nullptr);
+}
+
+const std::vector<PresetManager::FactoryPreset>& PresetManager::getFactoryPresets()
+{
+    static const std::vector<FactoryPreset> presets = []
+    {
+        std::vector<FactoryPreset> list;
+        const juce::String extension (fileExtension);
+
+        for (int i = 0; i < EmbeddedResources::numResources; ++i)
+        {
+            const auto fileName = juce::String::fromUTF8 (EmbeddedResources::resourceFileNames[i]);
+            if (! fileName.endsWith (extension))
+                continue;
+
+            int size = 0;
+            if (auto* data = EmbeddedResources::findResource (EmbeddedResources::resourceNames[i], size))
+                list.push_back ({ fileName.upToLastOccurrenceOf (extension, false, false), data, size });
+        }
+
+        return list;
+    }();
+
+    return presets;
+}
+
+const PresetManager::FactoryPreset* PresetManager::findFactoryPreset (const juce::String& name)
+{
+    for (const auto& preset : getFactoryPresets())
+        if (preset.name == name)
+            return &preset;
+
+    return nullptr;
+}
+
+juce::String PresetManager::presetFileNameFor (const juce::String& name)
+{
+    return juce::File::createLegalFileName (name.trim());
+}
+
+//==============================================================================
+juce::File PresetManager::presetsFolder() const
+{
+    auto folder = userPresetsFolder();
+    folder.createDirectory();
+    return folder;
+}
+
+juce::File PresetManager::findUserPresetFile (const juce::String& name) const
+{
+    const auto folder = presetsFolder();
+
+    // A listed preset loads from the very file it was listed from, even when its name holds
+    // characters that a save would have removed.
+    for (const auto& file : folder.findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension))
+        if (file.getFileNameWithoutExtension() == name)
+            return file;
+
+    const auto fileName = presetFileNameFor (name);
+    if (fileName.isEmpty())
+        return {};
+
+    auto file = folder.getChildFile (fileName + fileExtension);
+    return file.existsAsFile() && file.getParentDirectory() == folder ? file : juce::File();
+}
+
+std::unique_ptr<juce::XmlElement> PresetManager::loadPresetXml (const juce::String& name) const
+{
+    const auto file = findUserPresetFile (name);
+    if (file != juce::File())
+        return parseXmlFileSafely (file); // a user file that does not parse hides the factory preset
+
+    if (auto* preset = findFactoryPreset (name))
+        return parseXmlSafely (juce::String::fromUTF8 (preset->data, preset->size));
+
+    return nullptr;
+}
+
+juce::StringArray PresetManager::getPresetNames() const
+{
+    juce::StringArray names;
+
+    for (const auto& file : presetsFolder().findChildFiles (juce::File::findFiles, false,
+                                                            juce::String ("*") + fileExtension))
+        names.add (file.getFileNameWithoutExtension());
+
+    for (const auto& preset : getFactoryPresets())
+        if (! names.contains (preset.name))
+            names.add (preset.name);
+
+    names.sortNatural();
+
+    const int headliner = names.indexOf (headlinerPreset);
+    if (headliner > 0)
+    {
+        names.remove (headliner);
+        names.insert (0, headlinerPreset);
+    }
+
+    return names;
+}
+
+//==============================================================================
+bool PresetManager::savePreset (const juce::String& name, const juce::String& category)
+{
+    const auto fileName = presetFileNameFor (name);
+    if (fileName.isEmpty())
+        return false;
+
+    if (onBeforeSave)
+        onBeforeSave();
+
+    auto tree = apvts.copyState();
+    stripUiOnlyProperties (tree);
+    tree.setProperty (state_properties::presetCategory, category, nullptr);
+
+    const auto xml = tree.createXml();
+    if (xml == nullptr)
+        return false;
+
+    // The legal file name holds no path separator, so the file lies in the presets folder.
+    const auto folder = presetsFolder();
+    const auto file = folder.getChildFile (fileName + fileExtension);
+    if (file.getParentDirectory() != folder)
+        return false;
+
+    return xml->writeTo (file);
+}
+
+bool PresetManager::loadPreset (const juce::String& name)
+{
+    const auto xml = loadPresetXml (name);
+    if (xml == nullptr || xml->getTagName() != state_properties::stateType.toString())
+        return false;
+
+    auto tree = juce::ValueTree::fromXml (*xml);
+    if (! tree.isValid())
+        return false;
+
+    // The preset never changes the screen and keyboard settings.
+    state_properties::keepUiOnlyProperties (tree, getLiveState ? getLiveState() : apvts.state);
+
+    // A preset file is outside input, checked like a restored state: parameter values that
+    // are not finite or lie outside their ranges never reach the parameters. The gesture
+    // values are checked by the gesture bank when it reloads.
+    state_values::sanitiseParameterValues (apvts, tree);
+
+    // Parameters the preset does not store keep their current values (the internal tempo, for one).
+    state_values::addMissingParameterValues (apvts, tree);
+
+    if (replaceState)
+        replaceState (tree);
+    else
+        apvts.replaceState (tree);
+
+    if (onPresetLoaded)
+        onPresetLoaded();
+
+    return true;
+}
+
+juce::String PresetManager::getPresetCategory (const juce::String& name) const
+{
+    if (const auto xml = loadPresetXml (name))
+        return xml->getStringAttribute (state_properties::presetCategory);
+
+    return {};
+}
+
+//==============================================================================
+juce::File PresetManager::getFavoritesFile() const
+{
+    return presetsFolder().getChildFile (favouritesFileName);
+}
+
+juce::StringArray PresetManager::readFavourites() const
+{
+    juce::StringArray lines;
+    const auto file = getFavoritesFile();
+
+    if (file.existsAsFile())
+        lines.addLines (file.loadFileAsString());
+
+    lines.removeEmptyStrings (true); // blank lines and lines of white space only
+    return lines;
+}
+
+bool PresetManager::isFavorite (const juce::String& name) const
+{
+    return readFavourites().contains (name);
+}
+
+void PresetManager::setFavorite (const juce::String& name, bool favourite)
+{
+    auto lines = readFavourites();
+
+    if (favourite)
+        lines.addIfNotAlreadyThere (name);
+    else
+        lines.removeString (name);
+
+    getFavoritesFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n");
+}
+
+juce::StringArray PresetManager::getFavorites() const
+{
+    return readFavourites();
+}

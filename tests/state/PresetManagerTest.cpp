@@ -1,0 +1,479 @@
+#include "TestHelpers.h"
+#include "ScopedConfigFolder.h"
+#include "state/PresetManager.h"
+
+#include <cmath>
+
+using namespace testing_support;
+
+namespace
+{
+    int gestureIndexOf (const char* id)
+    {
+        for (int i = 0; i < numGestureValues; ++i)
+            if (juce::String (gestureParameterTable[(size_t) i].id) == id)
+                return i;
+        ADD_FAILURE() << "no gesture value " << id;
+        return 0;
+    }
+
+    /** A processor whose presets folder is a fresh temporary folder of its own. */
+    struct Presets : public ::testing::Test
+    {
+        ScopedConfigFolder config;
+        QuorvaneProcessor processor;
+        PresetManager& presets = processor.presetManager;
+
+        juce::File folder() const { return config.presetsFolder(); }
+        void set (const char* id, float value) { setParam (processor.apvts, id, value); }
+        float param (const char* id) { return getParam (processor.apvts, id); }
+
+        juce::String stateXml()
+        {
+            processor.gestureBank.flushDirtySlot();
+            return processor.apvts.copyState().toXmlString();
+        }
+
+        /** Writes a preset file into the presets folder by hand, as another program might. */
+        juce::File writePresetFile (const juce::String& fileName, const juce::String& text)
+        {
+            folder().createDirectory();
+            auto file = folder().getChildFile (fileName);
+            EXPECT_TRUE (file.replaceWithText (text));
+            return file;
+        }
+
+        /** A preset document from the current state with one parameter value replaced. */
+        juce::String presetTextWith (const char* id, const juce::String& value, const juce::String& category = {})
+        {
+            auto tree = processor.apvts.copyState();
+            tree.setProperty ("presetCategory", category, nullptr);
+            for (auto child : tree)
+                if (child.hasType ("PARAM") && child.getProperty ("id").toString() == id)
+                    child.setProperty ("value", value, nullptr);
+            return tree.toXmlString();
+        }
+    };
+
+    const char* const naturalFactoryOrder[] = {
+        "Maelric Vostrel", "Amgate Divisions", "Chaos Engine", "Cloud Chamber", "Concrete Break", "Detune Drop",
+        "Fill Factory", "First Pulse", "Formant Twist", "Freefall", "Gentle Motion", "Gravel Pit", "Half Light",
+        "Maelricpreset1", "Micro Cuts", "Night Console", "Ping Pong Alley", "Quantum Divide", "Reverse Tide",
+        "Riser Console", "Slow Bloom", "Snare Roll", "Stage Ready", "Static Bloom", "Tape Sick", "Velvet Chop",
+        "Wide Flange",
+    };
+
+    /** Every slot value is a finite number inside its parameter's range. */
+    void expectSlotsFiniteAndInRange (QuorvaneProcessor& p)
+    {
+        for (int i = 0; i < numGestureValues; ++i)
+        {
+            auto* parameter = p.apvts.getParameter (gestureParameterTable[(size_t) i].id);
+            ASSERT_NE (parameter, nullptr);
+            const auto& range = parameter->getNormalisableRange();
+
+            for (int slot = 0; slot < numGestureSlots; ++slot)
+            {
+                const float v = p.gestureBank.slots[(size_t) slot].get (i);
+                ASSERT_TRUE (std::isfinite (v)) << gestureParameterTable[(size_t) i].id << " slot " << slot;
+                ASSERT_GE (v, range.start) << gestureParameterTable[(size_t) i].id << " slot " << slot;
+                ASSERT_LE (v, range.end) << gestureParameterTable[(size_t) i].id << " slot " << slot;
+            }
+        }
+    }
+}
+
+//==============================================================================
+TEST_F (Presets, EmptyFolderListsTheFactoryPresetsHeadlinerFirst)
+{
+    const auto names = presets.getPresetNames();
+
+    ASSERT_EQ (names.size(), 27);
+    for (int i = 0; i < 27; ++i)
+        EXPECT_EQ (names[i], juce::String (naturalFactoryOrder[i])) << i;
+
+    EXPECT_TRUE (folder().isDirectory()); // listing creates the folder
+}
+
+TEST_F (Presets, FactoryTableFollowsTheResourceOrder)
+{
+    const auto& factory = PresetManager::getFactoryPresets();
+    ASSERT_EQ (factory.size(), 27u);
+    EXPECT_EQ (factory.front().name, "Amgate Divisions");
+    EXPECT_EQ (factory[22].name, "Maelric Vostrel");
+    EXPECT_EQ (factory.back().name, "Wide Flange");
+
+    ASSERT_NE (PresetManager::findFactoryPreset ("Tape Sick"), nullptr);
+    EXPECT_EQ (PresetManager::findFactoryPreset ("tape sick"), nullptr);
+    EXPECT_EQ (PresetManager::presetCategories().size(), 9);
+    EXPECT_EQ (PresetManager::presetCategories()[8], "Live Performance");
+    EXPECT_EQ (PresetManager::getUiOnlyProperties().size(), 24);
+}
+
+TEST_F (Presets, NaturalOrderPutsPresetTwoBeforePresetTen)
+{
+    for (auto* name : { "Preset 10", "preset 2", "Zebra", "Maelric Vostrel" })
+        writePresetFile (juce::String (name) + ".brevatone", presetTextWith ("global.dryWet", "50"));
+
+    const auto names = presets.getPresetNames();
+    EXPECT_EQ (names.size(), 30); // the user's "Maelric Vostrel" replaces the factory one
+    EXPECT_EQ (names[0], "Maelric Vostrel");
+    EXPECT_LT (names.indexOf ("preset 2"), names.indexOf ("Preset 10"));
+    EXPECT_EQ (names[names.size() - 1], "Zebra");
+}
+
+TEST_F (Presets, EveryFactoryPresetLoadsIntoSixtyFourCheckedGestures)
+{
+    set ("clock.bpm", 97.0f);
+    processor.apvts.state.setProperty ("uiDarkMode", true, nullptr);
+
+    for (const auto& factory : PresetManager::getFactoryPresets())
+    {
+        SCOPED_TRACE (factory.name);
+        ASSERT_TRUE (presets.loadPreset (factory.name));
+
+        auto document = juce::parseXML (juce::String::fromUTF8 (factory.data, factory.size));
+        ASSERT_NE (document, nullptr);
+        auto* firstGesture = document->getChildByName ("GESTURES")->getChildElement (0);
+        ASSERT_NE (firstGesture, nullptr);
+
+        // The selected gesture (pad 0) is shown in the parameters, the gaps filled with defaults.
+        auto gestures = processor.apvts.state.getChildWithName ("GESTURES");
+        EXPECT_EQ (gestures.getNumChildren(), 64);
+        EXPECT_FLOAT_EQ (param ("stutter.division"), (float) firstGesture->getDoubleAttribute ("stutter_division", 3.0));
+        EXPECT_FLOAT_EQ (param ("drive.on"), (float) firstGesture->getDoubleAttribute ("drive_on", 0.0));
+
+        if (document->getChildByName ("GESTURES")->getNumChildElements() == 12)
+        {
+            EXPECT_EQ (processor.gestureBank.getGestureName (12), "C2");
+            EXPECT_FLOAT_EQ (processor.gestureBank.slots[12].get (gestureIndexOf ("stutter.division")), 3.0f);
+        }
+
+        expectSlotsFiniteAndInRange (processor);
+
+        // None of them stores the internal tempo, and none changes the screen settings.
+        EXPECT_FLOAT_EQ (param ("clock.bpm"), 97.0f);
+        EXPECT_TRUE ((bool) processor.apvts.state.getProperty ("uiDarkMode"));
+        EXPECT_FALSE (processor.apvts.state.hasProperty ("padKey0"));
+    }
+}
+
+TEST_F (Presets, LoadKeepsScreenSettingsTakesGenerateSettingsAndLeavesTheBank)
+{
+    auto& state = processor.apvts.state;
+    state.setProperty ("uiDarkMode", true, nullptr);
+    state.setProperty ("uiWidth", 900, nullptr);
+    state.setProperty ("generateLocks", 5, nullptr);
+    state.setProperty ("generateIntensity", 2, nullptr);
+    processor.gestureBank.selectBank (2);
+
+    ASSERT_TRUE (presets.loadPreset ("Maelric Vostrel"));
+
+    EXPECT_TRUE ((bool) state.getProperty ("uiDarkMode"));
+    EXPECT_EQ ((int) state.getProperty ("uiWidth"), 900);
+    EXPECT_FALSE (state.hasProperty ("uiLiteWidth"));
+    EXPECT_EQ ((int) state.getProperty ("generateIntensity", -1), 0);
+    EXPECT_FALSE (state.hasProperty ("generateLocks"));
+    EXPECT_EQ (state.getProperty ("presetCategory").toString(), "");
+    EXPECT_EQ (processor.gestureBank.currentBank.load(), 2);
+
+    // Key properties a preset carries are dropped.
+    ASSERT_TRUE (presets.loadPreset ("Maelricpreset1"));
+    EXPECT_FALSE (state.hasProperty ("padKey0"));
+    EXPECT_EQ (processor.gestureBank.getPadKey (0), 'Q');
+}
+
+//==============================================================================
+TEST_F (Presets, SavedPresetHoldsTheStateWithoutScreenSettings)
+{
+    processor.apvts.state.setProperty ("uiDarkMode", true, nullptr);
+    processor.apvts.state.setProperty ("uiHeight", 700, nullptr);
+    processor.apvts.state.setProperty ("generateLocks", 3, nullptr);
+
+    // An edit less than a write-back period old reaches the file.
+    set ("gate.depth", 42.0f);
+
+    ASSERT_TRUE (presets.savePreset ("  Bass: Drop?  ", "Ambient"));
+
+    const auto file = folder().getChildFile ("Bass Drop.brevatone");
+    ASSERT_TRUE (file.existsAsFile());
+    auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_TRUE (xml->hasTagName ("BrevatoneState"));
+    EXPECT_EQ (xml->getStringAttribute ("presetCategory"), "Ambient");
+    for (const auto& name : PresetManager::getUiOnlyProperties())
+        EXPECT_FALSE (xml->hasAttribute (name.toString())) << name.toString();
+    EXPECT_EQ (xml->getIntAttribute ("uiHeight"), 700);
+    EXPECT_EQ (xml->getIntAttribute ("generateLocks"), 3);
+    EXPECT_DOUBLE_EQ (xml->getChildByName ("GESTURES")->getChildElement (0)->getDoubleAttribute ("gate_depth"), 42.0);
+
+    const auto text = file.loadFileAsString();
+    EXPECT_TRUE (text.startsWith ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n<BrevatoneState"));
+
+    EXPECT_EQ (presets.getPresetCategory ("Bass Drop"), "Ambient");
+    EXPECT_TRUE (presets.getPresetNames().contains ("Bass Drop"));
+}
+
+TEST_F (Presets, NamesWithNothingLeftCannotBeSaved)
+{
+    EXPECT_FALSE (presets.savePreset ("???", "Ambient"));
+    EXPECT_FALSE (presets.savePreset ("   ", {}));
+    EXPECT_FALSE (presets.savePreset ({}, {}));
+    EXPECT_FALSE (presets.savePreset ("/\\:*", {}));
+    EXPECT_EQ (folder().findChildFiles (juce::File::findFilesAndDirectories, true).size(), 0);
+}
+
+TEST_F (Presets, TrickyNamesSaveListLoadAndOverwriteInsideThePresetsFolder)
+{
+    struct Case
+    {
+        const char* name;
+        const char* listedAs;
+    };
+
+    const Case cases[] = {
+        { "../../escape", "....escape" },
+        { "/etc/passwd", "etcpasswd" },
+        { "..\\..\\windows", "....windows" },
+        { "..", ".." },
+        { "dots.in.the.name", "dots.in.the.name" },
+        { " spaced  out ", "spaced  out" },
+        { "Lead \"Hook\" #2 @ 128, <wide>; *loud* ^|", "Lead Hook 2  128 wide loud " },
+        { "Ünïcødé – naïve", "Ünïcødé – naïve" },
+        { ".hidden", ".hidden" },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto name = juce::String::fromUTF8 (c.name);
+        const auto listedAs = juce::String::fromUTF8 (c.listedAs);
+        SCOPED_TRACE (name);
+
+        set ("global.dryWet", 25.0f);
+        ASSERT_TRUE (presets.savePreset (name, "Transitions"));
+
+        const auto file = folder().getChildFile (listedAs + ".brevatone");
+        EXPECT_TRUE (file.existsAsFile());
+        EXPECT_EQ (file.getParentDirectory(), folder());
+        EXPECT_TRUE (presets.getPresetNames().contains (listedAs));
+
+        // Overwrite with another value, change the live value, load back by the listed name.
+        set ("global.dryWet", 60.0f);
+        ASSERT_TRUE (presets.savePreset (name, "Ambient"));
+        set ("global.dryWet", 10.0f);
+        ASSERT_TRUE (presets.loadPreset (listedAs));
+        EXPECT_FLOAT_EQ (param ("global.dryWet"), 60.0f);
+        EXPECT_EQ (presets.getPresetCategory (listedAs), "Ambient");
+    }
+
+    // Nothing was written anywhere but directly into the presets folder.
+    for (const auto& f : config.folder.findChildFiles (juce::File::findFiles, true, "*"))
+        EXPECT_EQ (f.getParentDirectory(), folder()) << f.getFullPathName();
+
+    EXPECT_EQ (presets.getPresetNames().size(), 27 + (int) std::size (cases));
+}
+
+TEST_F (Presets, ListedFileIsTheOneThatLoads)
+{
+    // Written by hand (or by another system): names a save would have cleaned.
+    writePresetFile ("Lead: Hook.brevatone", presetTextWith ("global.dryWet", "20", "Drum Fills"));
+    writePresetFile ("Lead Hook.brevatone", presetTextWith ("global.dryWet", "80", "Ambient"));
+    writePresetFile ("Why?.brevatone", presetTextWith ("global.dryWet", "33"));
+
+    const auto names = presets.getPresetNames();
+    ASSERT_TRUE (names.contains ("Lead: Hook"));
+    ASSERT_TRUE (names.contains ("Lead Hook"));
+    ASSERT_TRUE (names.contains ("Why?"));
+
+    ASSERT_TRUE (presets.loadPreset ("Lead: Hook"));
+    EXPECT_FLOAT_EQ (param ("global.dryWet"), 20.0f);
+    EXPECT_EQ (presets.getPresetCategory ("Lead: Hook"), "Drum Fills");
+
+    ASSERT_TRUE (presets.loadPreset ("Lead Hook"));
+    EXPECT_FLOAT_EQ (param ("global.dryWet"), 80.0f);
+    EXPECT_EQ (presets.getPresetCategory ("Lead Hook"), "Ambient");
+
+    ASSERT_TRUE (presets.loadPreset ("Why?"));
+    EXPECT_FLOAT_EQ (param ("global.dryWet"), 33.0f);
+}
+
+TEST_F (Presets, UserPresetHidesTheFactoryPresetOfTheSameName)
+{
+    set ("global.outputGain", -7.5f);
+    ASSERT_TRUE (presets.savePreset ("Chaos Engine", "Ambient"));
+    set ("global.outputGain", 0.0f);
+
+    const auto names = presets.getPresetNames();
+    EXPECT_EQ (names.size(), 27);
+    EXPECT_EQ (std::count (names.begin(), names.end(), juce::String ("Chaos Engine")), 1);
+    EXPECT_EQ (presets.getPresetCategory ("Chaos Engine"), "Ambient");
+
+    ASSERT_TRUE (presets.loadPreset ("Chaos Engine"));
+    EXPECT_FLOAT_EQ (param ("global.outputGain"), -7.5f);
+}
+
+TEST_F (Presets, UnknownPresetLoadsNothing)
+{
+    const auto before = stateXml();
+    EXPECT_FALSE (presets.loadPreset ("No Such Preset"));
+    EXPECT_FALSE (presets.loadPreset ({}));
+    EXPECT_EQ (presets.getPresetCategory ("No Such Preset"), "");
+    EXPECT_EQ (stateXml(), before);
+}
+
+//==============================================================================
+TEST_F (Presets, DamagedPresetFilesLeaveTheStateAsItWas)
+{
+    set ("global.dryWet", 44.0f);
+    set ("gate.depth", 12.0f);
+    processor.apvts.state.setProperty ("generateLocks", 9, nullptr);
+    const auto before = stateXml();
+
+    const struct
+    {
+        const char* fileName;
+        juce::String text;
+    } damaged[] = {
+        { "Garbage.brevatone", "this is not a preset <" },
+        { "Truncated.brevatone", presetTextWith ("global.dryWet", "10").substring (0, 300) },
+        { "Other Root.brevatone", "<?xml version=\"1.0\"?>\n<SomethingElse presetCategory=\"Ambient\"/>" },
+        { "Lower Case.brevatone", "<brevatonestate presetCategory=\"Ambient\"/>" },
+        { "Empty.brevatone", "" },
+        // A damaged user file hides the factory preset of the same name.
+        { "Tape Sick.brevatone", "<BrevatoneState presetCategory=\"Breakdowns\"><PARAM" },
+    };
+
+    for (const auto& d : damaged)
+    {
+        writePresetFile (d.fileName, d.text);
+        const auto name = juce::File (d.fileName).getFileNameWithoutExtension();
+        EXPECT_FALSE (presets.loadPreset (name)) << d.fileName;
+        EXPECT_EQ (stateXml(), before) << d.fileName;
+    }
+
+    EXPECT_EQ (presets.getPresetCategory ("Tape Sick"), "");
+    EXPECT_EQ (presets.getPresetCategory ("Garbage"), "");
+    EXPECT_FLOAT_EQ (param ("global.dryWet"), 44.0f);
+    EXPECT_FLOAT_EQ (param ("gate.depth"), 12.0f);
+}
+
+TEST_F (Presets, HostileValuesNeverReachTheParametersOrTheSlots)
+{
+    set ("global.dryWet", 44.0f);
+    set ("global.outputGain", -3.0f);
+
+    auto tree = processor.apvts.copyState();
+    auto setParamText = [&tree] (const char* id, const char* value)
+    {
+        for (auto child : tree)
+            if (child.hasType ("PARAM") && child.getProperty ("id").toString() == id)
+                child.setProperty ("value", value, nullptr);
+    };
+
+    setParamText ("global.dryWet", "nan");
+    setParamText ("global.outputGain", "-inf");
+    setParamText ("filter.cutoff", "1e30");
+    setParamText ("pitch.semitones", "-1e30");
+    setParamText ("clock.bpm", "inf");
+    setParamText ("gate.pattern", "99999");
+
+    auto gestures = tree.getChildWithName ("GESTURES");
+    for (int slot = 0; slot < numGestureSlots; slot += 5)
+    {
+        auto g = gestures.getChild (slot);
+        g.setProperty ("filter_cutoff", "nan", nullptr);
+        g.setProperty ("delay_feedback", "1e12", nullptr);
+        g.setProperty ("stutter_division", "-inf", nullptr);
+        g.setProperty ("crush_bits", "-5", nullptr);
+    }
+
+    writePresetFile ("Hostile.brevatone", tree.toXmlString());
+    ASSERT_TRUE (presets.loadPreset ("Hostile"));
+
+    for (auto* parameter : processor.getParameters())
+    {
+        auto* ranged = dynamic_cast<juce::RangedAudioParameter*> (parameter);
+        ASSERT_NE (ranged, nullptr);
+        const float value = getParam (processor.apvts, ranged->getParameterID());
+        const auto& range = ranged->getNormalisableRange();
+        EXPECT_TRUE (std::isfinite (value)) << ranged->getParameterID();
+        EXPECT_GE (value, range.start) << ranged->getParameterID();
+        EXPECT_LE (value, range.end) << ranged->getParameterID();
+    }
+
+    EXPECT_FLOAT_EQ (param ("global.dryWet"), 44.0f);      // not a number: kept
+    EXPECT_FLOAT_EQ (param ("global.outputGain"), -3.0f);  // not finite: kept
+    EXPECT_FLOAT_EQ (param ("filter.cutoff"), 1200.0f);     // slot 0: "nan" takes the default
+    EXPECT_FLOAT_EQ (param ("delay.feedback"), 100.0f);     // clamped
+    EXPECT_FLOAT_EQ (param ("gate.pattern"), 85.0f);        // shown from slot 0, which the file did not change
+    expectSlotsFiniteAndInRange (processor);
+
+    // Audio through the loaded state stays finite.
+    processor.setRateAndBufferSizeDetails (48000.0, 512);
+    processor.prepareToPlay (48000.0, 512);
+    juce::AudioBuffer<float> buffer (2, 512);
+    juce::MidiBuffer midi;
+    for (int block = 0; block < 8; ++block)
+    {
+        fillNoise (buffer, 0.5f, block + 1);
+        processRealtimeChecked (processor, buffer, midi);
+        EXPECT_TRUE (allFinite (buffer));
+    }
+}
+
+//==============================================================================
+TEST_F (Presets, FavouritesRoundTrip)
+{
+    EXPECT_FALSE (presets.isFavorite ("Freefall")); // no file yet
+
+    presets.setFavorite ("Freefall", true);
+    presets.setFavorite ("Freefall", true);
+    presets.setFavorite ("Bass Drop", true);
+
+    const auto file = folder().getChildFile ("favorites.txt");
+    juce::MemoryBlock bytes;
+    ASSERT_TRUE (file.loadFileAsData (bytes));
+    EXPECT_EQ (bytes.toString(), "Freefall\r\nBass Drop"); // CR LF between lines, none at the end, no BOM
+
+    EXPECT_TRUE (presets.isFavorite ("Freefall"));
+    EXPECT_FALSE (presets.isFavorite ("freefall"));
+    EXPECT_FALSE (presets.isFavorite ("FREEFALL"));
+    EXPECT_EQ (presets.getFavorites(), juce::StringArray ({ "Freefall", "Bass Drop" }));
+
+    presets.setFavorite ("Freefall", false);
+    EXPECT_FALSE (presets.isFavorite ("Freefall"));
+    EXPECT_TRUE (presets.isFavorite ("Bass Drop"));
+    EXPECT_EQ (file.loadFileAsString(), "Bass Drop");
+}
+
+TEST_F (Presets, FavouritesFileWrittenElsewhereIsReadAndCleaned)
+{
+    folder().createDirectory();
+    const auto file = folder().getChildFile ("favorites.txt");
+    ASSERT_TRUE (file.replaceWithText ("TAPE SICK\n\n   \r\nSlow Bloom\rWide Flange\r\n\t\n"));
+
+    EXPECT_TRUE (presets.isFavorite ("TAPE SICK"));
+    EXPECT_FALSE (presets.isFavorite ("Tape Sick"));
+    EXPECT_TRUE (presets.isFavorite ("Slow Bloom"));
+    EXPECT_TRUE (presets.isFavorite ("Wide Flange"));
+    EXPECT_FALSE (presets.isFavorite ("   "));
+
+    presets.setFavorite ("Slow Bloom", false);
+    EXPECT_EQ (file.loadFileAsString(), "TAPE SICK\r\nWide Flange");
+}
+
+TEST_F (Presets, FolderThatCannotBeMadeLeavesTheFactoryPresets)
+{
+    // A plain file where the presets folder should be.
+    ASSERT_TRUE (folder().getParentDirectory().createDirectory());
+    ASSERT_TRUE (folder().replaceWithText ("in the way"));
+
+    EXPECT_EQ (presets.getPresetNames().size(), 27);
+    EXPECT_FALSE (presets.savePreset ("Anything", "Ambient"));
+    EXPECT_TRUE (presets.loadPreset ("Snare Roll"));
+    EXPECT_EQ (presets.getPresetCategory ("Snare Roll"), "Drum Fills");
+
+    presets.setFavorite ("Snare Roll", true); // fails quietly
+    EXPECT_FALSE (presets.isFavorite ("Snare Roll"));
+    EXPECT_TRUE (folder().existsAsFile());
+}
