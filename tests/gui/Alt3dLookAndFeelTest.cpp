@@ -307,7 +307,9 @@ TEST_F (Alt3dLook, SwitchShowsItsThumbAndLitPart)
         }
 
         if (c.led)
+        {
             EXPECT_TRUE (pixelIs (painted, 6, 10, c.on ? accent : juce::Colour (0xff12151b), 2));
+        }
 
         // Everywhere else the image shows as it is.
         const auto untouched = [&] (int x, int y)
@@ -361,8 +363,12 @@ TEST_F (Alt3dLook, FaderCapFollowsAccentSchemeAndPosition)
             EXPECT_LT (expected, 1.5);
 
             for (const auto other : { Look::faderCapDark, Look::faderCapLight, Look::faderCapDarkGreen, Look::faderCapLightGreen })
+            {
                 if (other != c.expected)
+                {
                     EXPECT_GT (mismatchOf (other), expected + 3.0) << "cap " << other;
+                }
+            }
         }
     }
 }
@@ -482,8 +488,12 @@ TEST_F (Alt3dLook, ButtonFacesFollowTheirStyle)
         EXPECT_LT (expected, 1.5);
 
         for (const auto other : candidates)
+        {
             if (other != c.expected)
+            {
                 EXPECT_GT (mismatchOf (other), expected + 2.0) << "face " << other;
+            }
+        }
     }
 }
 
