@@ -311,6 +311,15 @@ TEST_F (Alt3dLook, SwitchShowsItsThumbAndLitPart)
             EXPECT_TRUE (pixelIs (painted, 6, 10, c.on ? accent : juce::Colour (0xff12151b), 2));
         }
 
+        // In the green accent nothing of the switch is orange (the lit part hides the image's own).
+        if (c.green)
+        {
+            EXPECT_EQ (countPixels (painted, painted.getBounds(), [] (juce::Colour p)
+            {
+                return p.getAlpha() > 64 && p.getSaturation() > 0.5f && std::abs (p.getHue() * 360.0f - 14.0f) < 20.0f;
+            }), 0);
+        }
+
         // Everywhere else the image shows as it is.
         const auto untouched = [&] (int x, int y)
         {
