@@ -56,7 +56,7 @@ public:
 
     /** MaelricLookAndFeel::setAccent, then the combo box text colour for the scheme, then the
         accent-tinted key and pad faces made again in the new accent. Does not repaint. */
-    void setAccent (bool green);
+    void setAccent (bool green) override;
 
     /** The pad face, or the selected pad face. */
     const juce::Image& getPadImage (bool selected) const noexcept;

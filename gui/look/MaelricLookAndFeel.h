@@ -42,7 +42,7 @@ public:
     //==============================================================================
     /** Takes the green or the orange accent record, writes the live accent (currentAccent)
         and pushes the colours into the colour IDs. Does not repaint: the caller does. */
-    void setAccent (bool green);
+    virtual void setAccent (bool green);
 
     /** The accent record held. */
     const AccentTheme& getAccent() const noexcept { return accent; }
