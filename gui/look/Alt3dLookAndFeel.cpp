@@ -1,7 +1,7 @@
 #include "Alt3dLookAndFeel.h"
 
 #include "EditorFonts.h"
-#include "EmbeddedResources.h"
+#include "state/EmbeddedResources.h"
 
 #include <cmath>
 

@@ -1,7 +1,7 @@
 #include "MaelricLookAndFeel.h"
 
 #include "EditorFonts.h"
-#include "EmbeddedResources.h"
+#include "state/EmbeddedResources.h"
 
 namespace
 {

@@ -1,6 +1,6 @@
 #include "EditorTestSupport.h"
 
-#include "EmbeddedResources.h"
+#include "state/EmbeddedResources.h"
 #include "look/Alt3dLookAndFeel.h"
 
 #include <cmath>
