@@ -20,7 +20,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
 .PHONY: all setup configure build run test unit-test bench images clean sanitize sanitize-build fuzz tsan tsan-host \
-        windows windows-test windows-check
+        windows windows-test windows-check format format-check
 
 # The instrumented build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer
 # coverage): the unit tests, the VST3 host checks on the instrumented plug-in (with the leak
@@ -50,7 +50,18 @@ build: configure
 run: build
 	@"$(BUILD_DIR)/Quorvane_artefacts/$(BUILD_TYPE)/Standalone/Quorvane"
 
-test: unit-test sanitize tsan tsan-host windows-check
+test: format-check unit-test sanitize tsan tsan-host windows-check
+
+# The project's own C++ sources, laid out by .clang-format (never the resources or generated code).
+CLANG_FORMAT ?= clang-format-14
+FORMAT_SOURCES = $$(find engine gui tests bench tools -name '*.cpp' -o -name '*.h' 2> /dev/null | sort)
+
+format: setup
+	@$(CLANG_FORMAT) -i $(FORMAT_SOURCES)
+
+# Fails, naming the files and lines, when a source is not laid out as `make format` would.
+format-check: setup
+	@$(CLANG_FORMAT) --dry-run --Werror $(FORMAT_SOURCES)
 
 # Extra ctest options, e.g. CTEST_RETRY="--repeat until-fail:20" to hunt a rare failure.
 CTEST_RETRY ?=

@@ -98,7 +98,6 @@ enum ModuleId : int
     X (macroMovement,       "macro.movement",       noModule,       50.0f)   \
     X (macroSpace,          "macro.space",          noModule,       50.0f)   \
     X (macroDestroy,        "macro.destroy",        noModule,       0.0f)
-// clang-format on
 
 /** The record index of each per-gesture value, named after its parameter ID
     (gesture_value::filterCutoff is "filter.cutoff"). */
@@ -130,6 +129,7 @@ inline constexpr std::array<GestureParameter, numGestureValues> gestureParameter
     QUORVANE_GESTURE_VALUES (QUORVANE_GESTURE_PARAMETER_ROW)
 #undef QUORVANE_GESTURE_PARAMETER_ROW
 }};
+// clang-format on
 
 namespace gesture_detail
 {

@@ -23,6 +23,7 @@ TEST_P (MotionCurveKeyPoints, ValueAtProgress)
     EXPECT_NEAR (motion_curve::value (c.shape, c.direction, c.progress, anySeed), c.expected, 1.0e-6f) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Shapes, MotionCurveKeyPoints, ::testing::Values (
     CurvePoint { "line_start",         motion_curve::line,    motion_curve::up,     0.0,  0.0f },
     CurvePoint { "line_middle",        motion_curve::line,    motion_curve::up,     0.5,  0.5f },
@@ -45,6 +46,7 @@ INSTANTIATE_TEST_SUITE_P (Shapes, MotionCurveKeyPoints, ::testing::Values (
     CurvePoint { "updown_end",         motion_curve::line,    motion_curve::upDown, 1.0,  0.0f },
     CurvePoint { "unknown_is_line",    17,                   motion_curve::up,     0.3,  0.3f }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+// clang-format on
 
 TEST (MotionCurve, RandomRunsThroughNineHashedPoints)
 {

@@ -40,6 +40,7 @@ TEST_P (SweepFilterResponse, MeasuredGainAtProbeFrequency)
     EXPECT_LE (db, c.maxDb) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Shapes, SweepFilterResponse, ::testing::Values (
     // Resonance 0 is a Butterworth-like Q of 0.5: -6 dB at the cutoff for all three shapes.
     ResponseCase { "low-pass at cutoff",            0, 0.0f, 1.0,  -6.5, -5.5 },
@@ -63,6 +64,7 @@ INSTANTIATE_TEST_SUITE_P (Shapes, SweepFilterResponse, ::testing::Values (
                 ch = '_';
         return name;
     });
+// clang-format on
 
 TEST (SweepFilter, ResonancePeaksAtTheCutoff)
 {

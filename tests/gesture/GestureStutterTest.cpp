@@ -130,6 +130,7 @@ TEST_P (StutterRepeatMacro, LoopLengthFollowsTheMacro)
     EXPECT_EQ (captured - (source - 1000), c.expectedLength) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Macro, StutterRepeatMacro, ::testing::Values (
     RepeatCase { "centre",             50.0f,  true,  12000 },
     RepeatCase { "fast_divided",       70.0f,  true,  6000 },   // 2^-0.8 rounded to 2^-1
@@ -139,6 +140,7 @@ INSTANTIATE_TEST_SUITE_P (Macro, StutterRepeatMacro, ::testing::Values (
     RepeatCase { "slow_free",          30.0f,  false, (int) (12000.0f * std::exp2 (0.8f)) },
     RepeatCase { "slowest",            0.0f,   true,  48000 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+// clang-format on
 
 TEST (StutterGesture, TailsOfTheReleasedVoiceRingThroughTheNextGesture)
 {

@@ -68,6 +68,7 @@ TEST_P (VoiceLoopLength, LoopRepeatsTheLastNoteValueOfInput)
     EXPECT_GT (mismatches, 150) << c.name;
 }
 
+// clang-format off
 INSTANTIATE_TEST_SUITE_P (Divisions, VoiceLoopLength, ::testing::Values (
     LoopCase { "half",              1.0f, 0.0f, 1.0f,  48000 },
     LoopCase { "quarter",           2.0f, 0.0f, 1.0f,  24000 },
@@ -81,6 +82,7 @@ INSTANTIATE_TEST_SUITE_P (Divisions, VoiceLoopLength, ::testing::Values (
     LoopCase { "eighth_repeat_x05", 3.0f, 0.0f, 2.0f,  24000 },
     LoopCase { "eighth_repeat_odd", 3.0f, 0.0f, 0.574349177f, 6892 }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+// clang-format on
 
 TEST (GestureVoice, SixteenthRepeatsAfterTheDocumentedLength)
 {
