@@ -36,8 +36,8 @@ namespace bench_support
     /** Reports the real-time factor: seconds of audio processed per second of CPU. */
     inline void reportRealTimeFactor (benchmark::State& state, int blockSize)
     {
-        state.counters["realtime_x"] = benchmark::Counter ((double) blockSize / sampleRate,
-                                                           benchmark::Counter::kIsIterationInvariantRate);
+        state.counters["realtime_x"] =
+            benchmark::Counter ((double) blockSize / sampleRate, benchmark::Counter::kIsIterationInvariantRate);
     }
 
     /** Runs the processor block after block with a fresh copy of the signal each time. */

@@ -101,9 +101,7 @@ static void BM_Module_SweepFilter (benchmark::State& state)
     filter.setSweepOctaves (2.0f);
 
     runStretches (state, [&] (float* const* data, std::int64_t position)
-    {
-        filter.process (data, channels, 0, stretch, progressAt (position), 1.0 / barSamples);
-    });
+                  { filter.process (data, channels, 0, stretch, progressAt (position), 1.0 / barSamples); });
 }
 BENCHMARK (BM_Module_SweepFilter);
 
@@ -150,12 +148,13 @@ static void BM_Module_TapeStop (benchmark::State& state)
     tape.prepare (sampleRate, channels);
     tape.setExponent (2.5);
 
-    runStretches (state, [&] (float* const* data, std::int64_t position)
-    {
-        if (position % barSamples == 0)
-            tape.restart();
-        tape.process (data, channels, 0, stretch, progressAt (position), 1.0 / barSamples);
-    });
+    runStretches (state,
+                  [&] (float* const* data, std::int64_t position)
+                  {
+                      if (position % barSamples == 0)
+                          tape.restart();
+                      tape.process (data, channels, 0, stretch, progressAt (position), 1.0 / barSamples);
+                  });
 }
 BENCHMARK (BM_Module_TapeStop);
 
@@ -171,9 +170,7 @@ static void BM_Module_TempoDelay (benchmark::State& state)
 
     juce::AudioBuffer<float> output (channels, stretch);
     runStretches (state, [&] (float* const* data, std::int64_t)
-    {
-        delay.process (data, output.getArrayOfWritePointers(), channels, 0, stretch);
-    });
+                  { delay.process (data, output.getArrayOfWritePointers(), channels, 0, stretch); });
 }
 BENCHMARK (BM_Module_TempoDelay);
 
@@ -185,11 +182,12 @@ static void BM_Module_ReverbSend (benchmark::State& state)
     reverb.setSendLevel (0.3f);
 
     juce::AudioBuffer<float> output (channels, stretch), scratch (channels, stretch);
-    runStretches (state, [&] (float* const* data, std::int64_t)
-    {
-        reverb.process (data, output.getArrayOfWritePointers(), channels, 0, stretch,
-                        scratch.getWritePointer (0), scratch.getWritePointer (1));
-    });
+    runStretches (state,
+                  [&] (float* const* data, std::int64_t)
+                  {
+                      reverb.process (data, output.getArrayOfWritePointers(), channels, 0, stretch,
+                                      scratch.getWritePointer (0), scratch.getWritePointer (1));
+                  });
 }
 BENCHMARK (BM_Module_ReverbSend);
 
@@ -224,9 +222,7 @@ static void BM_Module_GateStage (benchmark::State& state)
     gate.setPattern (85);
 
     runStretches (state, [&] (float* const* data, std::int64_t position)
-    {
-        gate.process (data, channels, 0, stretch, position);
-    });
+                  { gate.process (data, channels, 0, stretch, position); });
 }
 BENCHMARK (BM_Module_GateStage);
 
@@ -259,7 +255,8 @@ static void BM_Module_OutputLimiter (benchmark::State& state)
     OutputLimiter limiter;
     limiter.prepare (sampleRate);
 
-    runStretches (state, [&] (float* const* data, std::int64_t) { limiter.process (data, channels, stretch); }, 3.0f);
+    runStretches (
+        state, [&] (float* const* data, std::int64_t) { limiter.process (data, channels, stretch); }, 3.0f);
 }
 BENCHMARK (BM_Module_OutputLimiter);
 

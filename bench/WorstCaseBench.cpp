@@ -11,8 +11,9 @@ using namespace bench_support;
 
 namespace
 {
-    const char* const moduleSwitches[] = { "stutter.on", "gate.on", "pitch.on", "filter.on", "crush.on", "tape.on",
-                                           "delay.on", "reverb.on", "divide.on", "flanger.on", "drive.on", "ringmod.on" };
+    const char* const moduleSwitches[] = { "stutter.on", "gate.on",    "pitch.on", "filter.on",
+                                           "crush.on",   "tape.on",    "delay.on", "reverb.on",
+                                           "divide.on",  "flanger.on", "drive.on", "ringmod.on" };
 
     /** The heaviest gesture: every module on, motion on the filter with the Random shape, the
         destroy macro engaged, a four-bar divide copy and the longest wet fade (50 ms), so
@@ -22,11 +23,11 @@ namespace
         for (auto* id : moduleSwitches)
             setParam (processor, id, 1.0f);
 
-        setParam (processor, "motion.target", 1.0f);    // Filter Cutoff
-        setParam (processor, "motion.shape", 5.0f);     // Random
+        setParam (processor, "motion.target", 1.0f); // Filter Cutoff
+        setParam (processor, "motion.shape", 5.0f);  // Random
         setParam (processor, "motion.amount", 100.0f);
         setParam (processor, "macro.destroy", 50.0f);
-        setParam (processor, "divide.bars", 2.0f);      // 4 Bars
+        setParam (processor, "divide.bars", 2.0f); // 4 Bars
         setParam (processor, "stutter.smoothing", 50.0f);
         setParam (processor, "global.gestureLength", 6.0f); // 4 Bars: no release needed
         setParam (processor, "global.quantize", 0.0f);

@@ -45,16 +45,18 @@ void QuorvaneProcessor::dispatchLearnedMessage (const LearnMessage& message) noe
             // The selected gesture takes it at once, so the engine plays it from this block on;
             // the message thread hands it to the parameter, its listeners and the host.
             const float normalised = (float) message.value / 127.0f;
-            if (auto* parameter = learnableParameters[(size_t) k]; parameter != nullptr && learnableGestureIndices[(size_t) k] >= 0)
-                gestureBank.storeSelectedValue (learnableGestureIndices[(size_t) k], parameter->convertFrom0to1 (normalised));
+            if (auto* parameter = learnableParameters[(size_t) k];
+                parameter != nullptr && learnableGestureIndices[(size_t) k] >= 0)
+                gestureBank.storeSelectedValue (learnableGestureIndices[(size_t) k],
+                                                parameter->convertFrom0to1 (normalised));
 
             learnedParameterValues[(size_t) k].store (normalised);
         }
         else
         {
             const int bank = k - firstBankTarget;
-            const bool pressed = message.kind == LearnMessage::controller ? message.value > 63
-                                                                          : message.kind == LearnMessage::noteOn;
+            const bool pressed =
+                message.kind == LearnMessage::controller ? message.value > 63 : message.kind == LearnMessage::noteOn;
 
             // A bank switches once per press: the source has to be released before it switches again.
             if (pressed && ! bankTargetHeld[(size_t) bank])

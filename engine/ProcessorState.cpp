@@ -52,7 +52,8 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     int bank = state_values::readIndex (restored.getProperty (state_properties::uiActiveBank), -1, -1, 1 << 20);
     if (bank < 0)
-        bank = state_values::readIndex (restored.getChildWithName (gesturesType).getProperty (legacyActiveBank), 0, 0, 1 << 20);
+        bank = state_values::readIndex (restored.getChildWithName (gesturesType).getProperty (legacyActiveBank), 0, 0,
+                                        1 << 20);
 
     for (int pad = 0; pad < numPads; ++pad)
         restored.removeProperty (state_properties::padKey (pad), nullptr);
@@ -80,8 +81,9 @@ void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)
     bool anyMapped = false;
     for (int target = 0; target < (int) macroMappings.size(); ++target)
     {
-        const int mapping = state_values::readIndex (restored.getProperty (state_properties::legacyMacroCC (target)), -1,
-                                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+        const int mapping =
+            state_values::readIndex (restored.getProperty (state_properties::legacyMacroCC (target)), -1,
+                                     std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         macroMappings[(size_t) target].store (mapping);
         anyMapped = anyMapped || mapping != -1;
     }
@@ -114,8 +116,8 @@ namespace
 {
     /** Moves the newest snapshot of `from` into the live state, and the live state onto `to`. */
     template <typename ReplaceFn>
-    bool stepHistory (std::vector<juce::ValueTree>& from, std::vector<juce::ValueTree>& to,
-                      GestureBank& bank, juce::AudioProcessorValueTreeState& apvts, ReplaceFn&& replace)
+    bool stepHistory (std::vector<juce::ValueTree>& from, std::vector<juce::ValueTree>& to, GestureBank& bank,
+                      juce::AudioProcessorValueTreeState& apvts, ReplaceFn&& replace)
     {
         if (from.empty())
             return false;
@@ -135,12 +137,14 @@ namespace
 
 bool QuorvaneProcessor::undo()
 {
-    return stepHistory (undoStack, redoStack, gestureBank, apvts, [this] (const juce::ValueTree& t) { replaceWholeState (t); });
+    return stepHistory (undoStack, redoStack, gestureBank, apvts,
+                        [this] (const juce::ValueTree& t) { replaceWholeState (t); });
 }
 
 bool QuorvaneProcessor::redo()
 {
-    return stepHistory (redoStack, undoStack, gestureBank, apvts, [this] (const juce::ValueTree& t) { replaceWholeState (t); });
+    return stepHistory (redoStack, undoStack, gestureBank, apvts,
+                        [this] (const juce::ValueTree& t) { replaceWholeState (t); });
 }
 
 void QuorvaneProcessor::toggleAB()

@@ -86,7 +86,8 @@ void QuorvaneProcessor::prepareToPlay (double sampleRate, int maximumBlockSize)
     midiClock.prepare (sampleRate);
 
     // Twelve seconds of input per output channel.
-    captureBuffer.prepare (numChannels, (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), sampleRate * 12.0));
+    captureBuffer.prepare (numChannels,
+                           (int) juce::jlimit (0.0, (double) std::numeric_limits<int>::max(), sampleRate * 12.0));
     engine.prepare (sampleRate, maximumBlockSize, numChannels, captureBuffer);
 
     if (dryBuffer.getNumChannels() != numChannels || dryBuffer.getNumSamples() != maximumBlockSize)
@@ -105,7 +106,8 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
 
     // 1. A mono input feeding a stereo output: put the input on every output channel.
     if (numSamples > 0 && ! buffer.hasBeenCleared())
-        for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels() && ch < buffer.getNumChannels(); ++ch)
+        for (int ch = getTotalNumInputChannels(); ch < getTotalNumOutputChannels() && ch < buffer.getNumChannels();
+             ++ch)
             buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
 
     // 2-3. MIDI clock, then the tempo and the beat position at the start of this block.
@@ -171,8 +173,7 @@ TempoSource QuorvaneProcessor::chooseTempoSource (int numSamples) noexcept
         const auto timeSignature = hostPosition->getTimeSignature();
         transport.setFromHost (*hostPosition->getBpm(),
                                hostPosition->getPpqPosition().orFallback (transport.ppqPosition),
-                               hostPosition->getIsPlaying(),
-                               timeSignature.hasValue() ? timeSignature->numerator : 0,
+                               hostPosition->getIsPlaying(), timeSignature.hasValue() ? timeSignature->numerator : 0,
                                timeSignature.hasValue() ? timeSignature->denominator : 0);
         source = tempoFromHost;
     }
@@ -253,8 +254,8 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
     lastTriggerState = triggerOn;
 
     // 10. The engine turns the first numChannels channels of the buffer into the wet signal.
-    engine.process (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples,
-                    midi, transport, gestureBank.getSlotsView(), settings);
+    engine.process (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples, midi,
+                    transport, gestureBank.getSlotsView(), settings);
 
     // 11-13. Mix, gain and limiter.
     applyOutputStage (buffer, numChannels, numSamples);

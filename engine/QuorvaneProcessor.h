@@ -19,8 +19,7 @@
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
     output stage, and fixes the order in which everything runs in each block. */
-class QuorvaneProcessor : public juce::AudioProcessor,
-                          public juce::AsyncUpdater
+class QuorvaneProcessor : public juce::AudioProcessor, public juce::AsyncUpdater
 {
 public:
     QuorvaneProcessor();
@@ -109,9 +108,7 @@ public:
     GestureEngine engine;
 
     /** User and factory presets and the favourites (message thread). */
-    PresetManager presetManager { apvts,
-                                  {},
-                                  [this] { gestureBank.flushDirtySlot(); } };
+    PresetManager presetManager { apvts, {}, [this] { gestureBank.flushDirtySlot(); } };
 
     /** The musical time of the last block (audio thread; tests read it between blocks). */
     const TransportClock& getTransport() const noexcept { return transport; }
@@ -125,8 +122,8 @@ public:
     // and pendingBank.
     std::atomic<bool> midiMappingsDirty { false };
     std::atomic<int> learnTarget { learnNone };
-    std::array<std::atomic<int>, midi_learn::numMappedTargets> macroMappings;  // see the mapping encoding
-    std::array<std::atomic<int>, numPads> padNotes;                            // -1 = no note
+    std::array<std::atomic<int>, midi_learn::numMappedTargets> macroMappings; // see the mapping encoding
+    std::array<std::atomic<int>, numPads> padNotes;                           // -1 = no note
     std::atomic<int> learnConflictNote { -1 };
     std::atomic<int> pendingBank { -1 };
 

@@ -44,8 +44,9 @@ namespace
             {
                 for (int i = 0; i < processor.blockSize; ++i, ++position)
                     for (int ch = 0; ch < 2; ++ch)
-                        buffer.setSample (ch, i, signalAt ? signalAt (position)
-                                                          : 0.5f * std::sin (0.01f * (float) (position % 62832)));
+                        buffer.setSample (ch, i,
+                                          signalAt ? signalAt (position)
+                                                   : 0.5f * std::sin (0.01f * (float) (position % 62832)));
 
                 juce::MidiBuffer midi;
                 if (block % 16 == 3)
@@ -85,8 +86,8 @@ TEST (Concurrency, ParameterEditsAndGestureSelectionWhileAudioRuns)
     p.set ("global.quantize", 0.0f);
     auto& processor = *p;
 
-    const char* const edited[] = { "stutter.on", "filter.on", "filter.cutoff", "delay.on", "delay.feedback",
-                                   "reverb.on", "pitch.semitones", "macro.destroy", "global.dryWet", "motion.amount" };
+    const char* const edited[] = { "stutter.on", "filter.on",       "filter.cutoff", "delay.on",      "delay.feedback",
+                                   "reverb.on",  "pitch.semitones", "macro.destroy", "global.dryWet", "motion.amount" };
     juce::Random random (3);
     {
         AudioThread audio (p);
@@ -184,20 +185,21 @@ TEST (Concurrency, StateRestoresFromAnotherThreadWhileAudioRuns)
     {
         AudioThread audio (p);
         std::atomic<bool> restoring { true };
-        std::thread host ([&]
-        {
-            for (int k = 0; k < 40; ++k)
+        std::thread host (
+            [&]
             {
-                const auto& state = k % 2 == 0 ? second : first;
-                processor.setStateInformation (state.getData(), (int) state.getSize());
-                juce::MemoryBlock saved;
-                processor.getStateInformation (saved);
-                EXPECT_GT (saved.getSize(), 8u);
-            }
-            // The last restore: the first state.
-            processor.setStateInformation (first.getData(), (int) first.getSize());
-            restoring.store (false);
-        });
+                for (int k = 0; k < 40; ++k)
+                {
+                    const auto& state = k % 2 == 0 ? second : first;
+                    processor.setStateInformation (state.getData(), (int) state.getSize());
+                    juce::MemoryBlock saved;
+                    processor.getStateInformation (saved);
+                    EXPECT_GT (saved.getSize(), 8u);
+                }
+                // The last restore: the first state.
+                processor.setStateInformation (first.getData(), (int) first.getSize());
+                restoring.store (false);
+            });
 
         while (restoring.load())
         {
@@ -229,16 +231,17 @@ TEST (Concurrency, StateSavesFromAnotherThreadWhileTheMessageThreadWritesTheTree
     int editedSlot = 0;
 
     {
-        std::thread host ([&]
-        {
-            while (editing.load())
+        std::thread host (
+            [&]
             {
-                juce::MemoryBlock saved;
-                processor->getStateInformation (saved);
-                EXPECT_GT (saved.getSize(), 8u);
-                saves.fetch_add (1);
-            }
-        });
+                while (editing.load())
+                {
+                    juce::MemoryBlock saved;
+                    processor->getStateInformation (saved);
+                    EXPECT_GT (saved.getSize(), 8u);
+                    saves.fetch_add (1);
+                }
+            });
 
         juce::Random random (11);
         const auto end = juce::Time::getMillisecondCounter() + 1500;

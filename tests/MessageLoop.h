@@ -22,10 +22,11 @@ namespace testing_support
         const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
         do
         {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
             juce::Thread::sleep (1);
-        }
-        while (juce::Time::getMillisecondCounterHiRes() < end);
+        } while (juce::Time::getMillisecondCounterHiRes() < end);
     }
 
     /** Runs the message loop until `done` returns true or `timeoutMilliseconds` have passed;

@@ -54,154 +54,167 @@ namespace
         std::vector<ModuleCase> cases;
 
         cases.push_back ({ "SweepFilter", []
-        {
-            auto filter = std::make_shared<SweepFilter>();
-            filter->prepare (rate, 2);
-            filter->setType (0);
-            filter->setBaseCutoff (1200.0f);
-            filter->setResonance (0.9f);
-            filter->setSweepOctaves (2.0f);
-            auto progress = std::make_shared<double> (0.0);
-            return std::function<void (float* const*, int)> ([filter, progress] (float* const* d, int n)
-            {
-                filter->process (d, 2, 0, n, *progress, 1.0 / 48000.0);
-                *progress = std::fmod (*progress + n / 48000.0, 1.0);
-            });
-        } });
+                           {
+                               auto filter = std::make_shared<SweepFilter>();
+                               filter->prepare (rate, 2);
+                               filter->setType (0);
+                               filter->setBaseCutoff (1200.0f);
+                               filter->setResonance (0.9f);
+                               filter->setSweepOctaves (2.0f);
+                               auto progress = std::make_shared<double> (0.0);
+                               return std::function<void (float* const*, int)> (
+                                   [filter, progress] (float* const* d, int n)
+                                   {
+                                       filter->process (d, 2, 0, n, *progress, 1.0 / 48000.0);
+                                       *progress = std::fmod (*progress + n / 48000.0, 1.0);
+                                   });
+                           } });
 
         cases.push_back ({ "PitchShifter", []
-        {
-            auto shifter = std::make_shared<PitchShifter>();
-            shifter->prepare (rate, 2);
-            shifter->setCurrentRatio (1.5);
-            shifter->setTargetRatio (0.7);
-            shifter->setGlideCoefficient (0.001);
-            return std::function<void (float* const*, int)> ([shifter] (float* const* d, int n) { shifter->process (d, 2, 0, n); });
-        } });
+                           {
+                               auto shifter = std::make_shared<PitchShifter>();
+                               shifter->prepare (rate, 2);
+                               shifter->setCurrentRatio (1.5);
+                               shifter->setTargetRatio (0.7);
+                               shifter->setGlideCoefficient (0.001);
+                               return std::function<void (float* const*, int)> ([shifter] (float* const* d, int n)
+                                                                                { shifter->process (d, 2, 0, n); });
+                           } });
 
         cases.push_back ({ "Flanger", []
-        {
-            auto flanger = std::make_shared<Flanger>();
-            flanger->prepare (rate, 2);
-            flanger->setLfoIncrement (0.0005);
-            flanger->setDelay (100.0f, 150.0f);
-            flanger->setFeedback (0.9f);
-            flanger->setMix (0.5f);
-            return std::function<void (float* const*, int)> ([flanger] (float* const* d, int n) { flanger->process (d, 2, 0, n); });
-        } });
+                           {
+                               auto flanger = std::make_shared<Flanger>();
+                               flanger->prepare (rate, 2);
+                               flanger->setLfoIncrement (0.0005);
+                               flanger->setDelay (100.0f, 150.0f);
+                               flanger->setFeedback (0.9f);
+                               flanger->setMix (0.5f);
+                               return std::function<void (float* const*, int)> ([flanger] (float* const* d, int n)
+                                                                                { flanger->process (d, 2, 0, n); });
+                           } });
 
         cases.push_back ({ "BitCrusher", []
-        {
-            auto crusher = std::make_shared<BitCrusher>();
-            crusher->prepare (2);
-            crusher->setParameters (6.0f, 900.0f, 1.0f); // a value held for longer than a block
-            return std::function<void (float* const*, int)> ([crusher] (float* const* d, int n) { crusher->process (d, 2, 0, n); });
-        } });
+                           {
+                               auto crusher = std::make_shared<BitCrusher>();
+                               crusher->prepare (2);
+                               crusher->setParameters (6.0f, 900.0f, 1.0f); // a value held for longer than a block
+                               return std::function<void (float* const*, int)> ([crusher] (float* const* d, int n)
+                                                                                { crusher->process (d, 2, 0, n); });
+                           } });
 
         cases.push_back ({ "TapeStop", []
-        {
-            auto tape = std::make_shared<TapeStop>();
-            tape->prepare (rate, 2);
-            tape->setExponent (2.0);
-            auto progress = std::make_shared<double> (0.0);
-            return std::function<void (float* const*, int)> ([tape, progress] (float* const* d, int n)
-            {
-                // A slow stop that keeps reading the recent past over the whole run.
-                tape->process (d, 2, 0, n, *progress, 1.0 / (20.0 * rate));
-                *progress += n / (20.0 * rate);
-            });
-        } });
+                           {
+                               auto tape = std::make_shared<TapeStop>();
+                               tape->prepare (rate, 2);
+                               tape->setExponent (2.0);
+                               auto progress = std::make_shared<double> (0.0);
+                               return std::function<void (float* const*, int)> (
+                                   [tape, progress] (float* const* d, int n)
+                                   {
+                                       // A slow stop that keeps reading the recent past over the whole run.
+                                       tape->process (d, 2, 0, n, *progress, 1.0 / (20.0 * rate));
+                                       *progress += n / (20.0 * rate);
+                                   });
+                           } });
 
         cases.push_back ({ "TempoDelay", []
-        {
-            auto delay = std::make_shared<TempoDelay>();
-            delay->prepare (rate, 2);
-            delay->setDelaySamples (300);
-            delay->setFeedback (0.95f);
-            delay->setFilterFrequency (5000.0f);
-            delay->setWetLevel (1.0f);
-            delay->setPingPong (true);
-            return std::function<void (float* const*, int)> ([delay] (float* const* d, int n)
-            {
-                const float* source[] = { d[0], d[1] };
-                delay->process (source, d, 2, 0, n);
-            });
-        } });
+                           {
+                               auto delay = std::make_shared<TempoDelay>();
+                               delay->prepare (rate, 2);
+                               delay->setDelaySamples (300);
+                               delay->setFeedback (0.95f);
+                               delay->setFilterFrequency (5000.0f);
+                               delay->setWetLevel (1.0f);
+                               delay->setPingPong (true);
+                               return std::function<void (float* const*, int)> (
+                                   [delay] (float* const* d, int n)
+                                   {
+                                       const float* source[] = { d[0], d[1] };
+                                       delay->process (source, d, 2, 0, n);
+                                   });
+                           } });
 
-        cases.push_back ({ "ReverbSend", []
-        {
-            struct Reverb
-            {
-                ReverbSend send;
-                std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
-            };
-            auto reverb = std::make_shared<Reverb>();
-            reverb->send.prepare (rate, blockSize);
-            reverb->send.setRoom (0.9f, 0.2f);
-            reverb->send.setSendLevel (1.0f);
-            return std::function<void (float* const*, int)> ([reverb] (float* const* d, int n)
-            {
-                const float* source[] = { d[0], d[1] };
-                reverb->send.process (source, d, 2, 0, n, reverb->left.data(), reverb->right.data());
-            });
-        } });
+        cases.push_back (
+            { "ReverbSend", []
+              {
+                  struct Reverb
+                  {
+                      ReverbSend send;
+                      std::vector<float> left = std::vector<float> (blockSize), right = std::vector<float> (blockSize);
+                  };
+                  auto reverb = std::make_shared<Reverb>();
+                  reverb->send.prepare (rate, blockSize);
+                  reverb->send.setRoom (0.9f, 0.2f);
+                  reverb->send.setSendLevel (1.0f);
+                  return std::function<void (float* const*, int)> (
+                      [reverb] (float* const* d, int n)
+                      {
+                          const float* source[] = { d[0], d[1] };
+                          reverb->send.process (source, d, 2, 0, n, reverb->left.data(), reverb->right.data());
+                      });
+              } });
 
         cases.push_back ({ "DriveStage", []
-        {
-            auto drive = std::make_shared<DriveStage>();
-            drive->prepare (rate, 2);
-            drive->setAmount (0.8f);
-            drive->setTone (0.3f);
-            drive->setMix (1.0f);
-            return std::function<void (float* const*, int)> ([drive] (float* const* d, int n) { drive->process (d, 2, 0, n); });
-        } });
+                           {
+                               auto drive = std::make_shared<DriveStage>();
+                               drive->prepare (rate, 2);
+                               drive->setAmount (0.8f);
+                               drive->setTone (0.3f);
+                               drive->setMix (1.0f);
+                               return std::function<void (float* const*, int)> ([drive] (float* const* d, int n)
+                                                                                { drive->process (d, 2, 0, n); });
+                           } });
 
         cases.push_back ({ "OutputLimiter", []
-        {
-            auto limiter = std::make_shared<OutputLimiter>();
-            limiter->prepare (rate);
-            return std::function<void (float* const*, int)> ([limiter] (float* const* d, int n) { limiter->process (d, 2, n); });
-        } });
+                           {
+                               auto limiter = std::make_shared<OutputLimiter>();
+                               limiter->prepare (rate);
+                               return std::function<void (float* const*, int)> ([limiter] (float* const* d, int n)
+                                                                                { limiter->process (d, 2, n); });
+                           } });
 
         // The capture keeps the input for replays: a stutter and a divide replay started after the
         // bad block, over a stretch that contains it, play finite audio.
         cases.push_back ({ "CaptureBuffer with StutterLooper", []
-        {
-            struct Replay
-            {
-                CaptureBuffer capture;
-                StutterLooper looper;
-                int blocks = 0;
-            };
-            auto replay = std::make_shared<Replay>();
-            replay->capture.prepare (2, (int) rate * 2);
-            replay->looper.prepare (rate, 2, (int) rate);
-            return std::function<void (float* const*, int)> ([replay] (float* const* d, int n)
-            {
-                replay->capture.write (d, 2, n);
-                // Restart the loop on every block over the last four blocks of input.
-                replay->looper.start (replay->capture, 4 * blockSize, 4 * blockSize, 5.0f, (replay->blocks++ % 2) != 0);
-                replay->looper.render (d, 2, 0, n);
-            });
-        } });
+                           {
+                               struct Replay
+                               {
+                                   CaptureBuffer capture;
+                                   StutterLooper looper;
+                                   int blocks = 0;
+                               };
+                               auto replay = std::make_shared<Replay>();
+                               replay->capture.prepare (2, (int) rate * 2);
+                               replay->looper.prepare (rate, 2, (int) rate);
+                               return std::function<void (float* const*, int)> (
+                                   [replay] (float* const* d, int n)
+                                   {
+                                       replay->capture.write (d, 2, n);
+                                       // Restart the loop on every block over the last four blocks of input.
+                                       replay->looper.start (replay->capture, 4 * blockSize, 4 * blockSize, 5.0f,
+                                                             (replay->blocks++ % 2) != 0);
+                                       replay->looper.render (d, 2, 0, n);
+                                   });
+                           } });
 
         cases.push_back ({ "CaptureBuffer with DivideBuffer", []
-        {
-            struct Replay
-            {
-                CaptureBuffer capture;
-                DivideBuffer divide;
-            };
-            auto replay = std::make_shared<Replay>();
-            replay->capture.prepare (2, (int) rate * 2);
-            replay->divide.prepare (rate, 2, (int) rate);
-            return std::function<void (float* const*, int)> ([replay] (float* const* d, int n)
-            {
-                replay->capture.write (d, 2, n);
-                replay->divide.start (replay->capture, 6 * blockSize, 0.5, 5.0f);
-                replay->divide.process (d, 2, 0, n);
-            });
-        } });
+                           {
+                               struct Replay
+                               {
+                                   CaptureBuffer capture;
+                                   DivideBuffer divide;
+                               };
+                               auto replay = std::make_shared<Replay>();
+                               replay->capture.prepare (2, (int) rate * 2);
+                               replay->divide.prepare (rate, 2, (int) rate);
+                               return std::function<void (float* const*, int)> (
+                                   [replay] (float* const* d, int n)
+                                   {
+                                       replay->capture.write (d, 2, n);
+                                       replay->divide.start (replay->capture, 6 * blockSize, 0.5, 5.0f);
+                                       replay->divide.process (d, 2, 0, n);
+                                   });
+                           } });
 
         return cases;
     }
@@ -292,11 +305,11 @@ TEST (NonFiniteInput, TheProcessorIsFiniteAgainWithinOneBlock)
             p.process (buffer, midi);
         };
 
-        runBlock (false, 0);                 // the first voice starts
+        runBlock (false, 0); // the first voice starts
         for (int b = 0; b < 20; ++b)
             runBlock (false, -1);
-        runBlock (false, 200);               // the same pad again: the second voice starts, the first fades
-        runBlock (true, -1);                 // the bad block arrives during the crossfade
+        runBlock (false, 200); // the same pad again: the second voice starts, the first fades
+        runBlock (true, -1);   // the bad block arrives during the crossfade
 
         int firstBadBlock = -1;
         for (int b = 0; b < 150 && firstBadBlock < 0; ++b)

@@ -13,11 +13,12 @@ using namespace testing_support;
 
 namespace
 {
-    constexpr const char* moduleSwitches[] = { "stutter.on", "gate.on", "filter.on", "pitch.on", "delay.on", "crush.on",
-                                               "tape.on", "reverb.on", "divide.on", "flanger.on", "drive.on", "ringmod.on" };
+    constexpr const char* moduleSwitches[] = { "stutter.on", "gate.on",    "filter.on", "pitch.on",
+                                               "delay.on",   "crush.on",   "tape.on",   "reverb.on",
+                                               "divide.on",  "flanger.on", "drive.on",  "ringmod.on" };
 
     constexpr int numScenarioPads = 7;
-    constexpr int padSpacing = 36000;     // 0.75 s: each gesture is cut short by the next one
+    constexpr int padSpacing = 36000; // 0.75 s: each gesture is cut short by the next one
     constexpr int scenarioLength = numScenarioPads * padSpacing + 2 * 48000;
     constexpr int liveEditAt = 6 * padSpacing + 13000;
 
@@ -110,7 +111,11 @@ namespace
 
 TEST (OutputFingerprint, WholeProcessorAtThreeBlockSizes)
 {
-    struct Case { int blockSize; std::uint64_t fingerprint; };
+    struct Case
+    {
+        int blockSize;
+        std::uint64_t fingerprint;
+    };
     for (const auto& c : { Case { 32, 0xef73850f01a06b90ull }, Case { 128, 0x85130b012a6510ebull },
                            Case { 512, 0xdcf277d4ae67c003ull } })
     {

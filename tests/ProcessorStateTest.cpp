@@ -28,7 +28,10 @@ namespace
         return block;
     }
 
-    juce::ValueTree gestures (QuorvaneProcessor& p) { return p.apvts.state.getChildWithName ("GESTURES"); }
+    juce::ValueTree gestures (QuorvaneProcessor& p)
+    {
+        return p.apvts.state.getChildWithName ("GESTURES");
+    }
 
     int indexOf (const char* id)
     {
@@ -38,7 +41,10 @@ namespace
         return 0;
     }
 
-    juce::String liveXml (QuorvaneProcessor& p) { return p.apvts.copyState().toXmlString(); }
+    juce::String liveXml (QuorvaneProcessor& p)
+    {
+        return p.apvts.copyState().toXmlString();
+    }
 
     /** A state blob made from the processor's own state, edited by a function. */
     template <typename Edit>
@@ -87,7 +93,7 @@ TEST (PluginState, RoundTripKeepsGesturesSelectionBankAndParameters)
     QuorvaneProcessor a;
     a.setActiveBank (2);
     a.gestureBank.selectGesture (5);
-    setParam (a.apvts, "gate.depth", 33.3f);        // less than 250 ms old when saved
+    setParam (a.apvts, "gate.depth", 33.3f); // less than 250 ms old when saved
     setParam (a.apvts, "flanger.rate", 1.37f);
     setParam (a.apvts, "global.outputGain", -6.0f);
     a.gestureBank.selectGesture (6);
@@ -104,7 +110,8 @@ TEST (PluginState, RoundTripKeepsGesturesSelectionBankAndParameters)
     EXPECT_NEAR (b.gestureBank.slots[2 * 16 + 5].get (indexOf ("gate.depth")), 33.3f, 1.0e-4f);
     for (int slot = 0; slot < numGestureSlots; ++slot)
         for (int j = 0; j < numGestureValues; ++j)
-            ASSERT_EQ (b.gestureBank.slots[(size_t) slot].get (j), a.gestureBank.slots[(size_t) slot].get (j)) << slot << " " << j;
+            ASSERT_EQ (b.gestureBank.slots[(size_t) slot].get (j), a.gestureBank.slots[(size_t) slot].get (j))
+                << slot << " " << j;
 
     EXPECT_TRUE (gestures (b).isEquivalentTo (gestures (a)));
     EXPECT_EQ (saveState (b), block);
@@ -113,12 +120,13 @@ TEST (PluginState, RoundTripKeepsGesturesSelectionBankAndParameters)
 TEST (PluginState, LegacyActiveBankAndPadKeysAreMigrated)
 {
     QuorvaneProcessor source;
-    const auto block = editedState (source, [] (juce::ValueTree& t)
-    {
-        t.getChildWithName ("GESTURES").setProperty ("activeBank", 2, nullptr);
-        t.setProperty ("padKey3", 65, nullptr);
-        t.setProperty ("uiDarkMode", true, nullptr);
-    });
+    const auto block = editedState (source,
+                                    [] (juce::ValueTree& t)
+                                    {
+                                        t.getChildWithName ("GESTURES").setProperty ("activeBank", 2, nullptr);
+                                        t.setProperty ("padKey3", 65, nullptr);
+                                        t.setProperty ("uiDarkMode", true, nullptr);
+                                    });
 
     QuorvaneProcessor p;
     restoreState (p, block);
@@ -129,11 +137,12 @@ TEST (PluginState, LegacyActiveBankAndPadKeysAreMigrated)
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("uiDarkMode"));
 
     // "uiActiveBank" wins over the legacy property, and is clamped.
-    const auto both = editedState (source, [] (juce::ValueTree& t)
-    {
-        t.getChildWithName ("GESTURES").setProperty ("activeBank", 2, nullptr);
-        t.setProperty ("uiActiveBank", 9, nullptr);
-    });
+    const auto both = editedState (source,
+                                   [] (juce::ValueTree& t)
+                                   {
+                                       t.getChildWithName ("GESTURES").setProperty ("activeBank", 2, nullptr);
+                                       t.setProperty ("uiActiveBank", 9, nullptr);
+                                   });
     restoreState (p, both);
     EXPECT_EQ (p.gestureBank.currentBank.load(), 3);
 }
@@ -142,12 +151,13 @@ TEST (PluginState, LegacyControllerAssignmentsCountOnlyWithoutAMappingsFile)
 {
     ScopedConfigFolder config;
     QuorvaneProcessor source;
-    const auto legacy = editedState (source, [] (juce::ValueTree& t)
-    {
-        t.setProperty ("macroCC2", 5, nullptr);
-        t.setProperty ("macroCC9", 130, nullptr);
-        t.setProperty ("macroCC4", "nan", nullptr);
-    });
+    const auto legacy = editedState (source,
+                                     [] (juce::ValueTree& t)
+                                     {
+                                         t.setProperty ("macroCC2", 5, nullptr);
+                                         t.setProperty ("macroCC9", 130, nullptr);
+                                         t.setProperty ("macroCC4", "nan", nullptr);
+                                     });
 
     {
         QuorvaneProcessor p;
@@ -157,7 +167,7 @@ TEST (PluginState, LegacyControllerAssignmentsCountOnlyWithoutAMappingsFile)
         EXPECT_EQ (p.macroMappings[9].load(), 130);
         EXPECT_EQ (p.macroMappings[4].load(), -1);
         EXPECT_EQ (p.macroMappings[0].load(), -1);
-        EXPECT_EQ ((int) p.apvts.state.getProperty ("macroCC2"), 5);   // stays in the tree
+        EXPECT_EQ ((int) p.apvts.state.getProperty ("macroCC2"), 5); // stays in the tree
 
         ASSERT_TRUE (pumpMessagesUntil ([&] { return config.midiMappingsFile().existsAsFile(); }));
         auto file = juce::parseXML (config.midiMappingsFile());
@@ -180,7 +190,7 @@ TEST (PluginState, HostileBlobsChangeNothing)
     p.setActiveBank (1);
     setParam (p.apvts, "filter.cutoff", 700.0f);
     const auto valid = saveState (p);
-    restoreState (p, valid);   // the live tree now also holds the saved bank
+    restoreState (p, valid); // the live tree now also holds the saved bank
     const auto before = liveXml (p);
 
     std::vector<juce::MemoryBlock> blobs;
@@ -222,23 +232,27 @@ TEST (PluginState, RestoredParameterValuesAreFiniteAndInRange)
     p.set ("global.dryWet", 40.0f);
     p.set ("clock.bpm", 133.0f);
 
-    struct Case { const char* id; const char* text; float expected; };
+    struct Case
+    {
+        const char* id;
+        const char* text;
+        float expected;
+    };
     const Case cases[] = {
-        { "global.dryWet", "nan", 40.0f },         // not finite: the current value stays
-        { "clock.bpm", "-inf", 133.0f },
-        { "global.outputGain", "1e30", 12.0f },    // far out of range: clamped
-        { "global.quantize", "1e300", 6.0f },
-        { "global.gestureLength", "-7", 0.0f },
-        { "global.latch", "1", 1.0f },             // a valid value loads as it is
-        { "filter.cutoff", "nan", 1200.0f },       // a gesture value: the selected gesture's wins
+        { "global.dryWet", "nan", 40.0f }, // not finite: the current value stays
+        { "clock.bpm", "-inf", 133.0f },      { "global.outputGain", "1e30", 12.0f }, // far out of range: clamped
+        { "global.quantize", "1e300", 6.0f }, { "global.gestureLength", "-7", 0.0f },
+        { "global.latch", "1", 1.0f },       // a valid value loads as it is
+        { "filter.cutoff", "nan", 1200.0f }, // a gesture value: the selected gesture's wins
         { "gate.pattern", "-1e300", 85.0f },
     };
 
-    const auto block = editedState (*p, [&] (juce::ValueTree& t)
-    {
-        for (const auto& c : cases)
-            t.getChildWithProperty ("id", c.id).setProperty ("value", c.text, nullptr);
-    });
+    const auto block = editedState (*p,
+                                    [&] (juce::ValueTree& t)
+                                    {
+                                        for (const auto& c : cases)
+                                            t.getChildWithProperty ("id", c.id).setProperty ("value", c.text, nullptr);
+                                    });
     restoreState (*p, block);
 
     for (const auto& c : cases)
@@ -259,12 +273,14 @@ TEST (PluginState, RestoredParameterValuesAreFiniteAndInRange)
 TEST (PluginState, AParameterTheStateDoesNotMentionKeepsItsCurrentValue)
 {
     QuorvaneProcessor p;
-    const auto block = editedState (p, [] (juce::ValueTree& t)
-    {
-        t.removeChild (t.getChildWithProperty ("id", "clock.bpm"), nullptr);
-        t.removeChild (t.getChildWithProperty ("id", "global.outputGain"), nullptr);
-        t.getChildWithProperty ("id", "global.dryWet").setProperty ("value", 25.0f, nullptr);
-    });
+    const auto block =
+        editedState (p,
+                     [] (juce::ValueTree& t)
+                     {
+                         t.removeChild (t.getChildWithProperty ("id", "clock.bpm"), nullptr);
+                         t.removeChild (t.getChildWithProperty ("id", "global.outputGain"), nullptr);
+                         t.getChildWithProperty ("id", "global.dryWet").setProperty ("value", 25.0f, nullptr);
+                     });
 
     setParam (p.apvts, "clock.bpm", 97.0f);
     setParam (p.apvts, "global.outputGain", -6.0f);
@@ -284,8 +300,8 @@ TEST (PluginState, RestoreFromAnotherThreadWinsOverAPendingEdit)
 
     QuorvaneProcessor p;
     p.gestureBank.selectGesture (4);
-    setParam (p.apvts, "gate.depth", 90.0f);   // waits for its write-back...
-    p.gestureBank.selectGesture (7);           // ...while another gesture is shown
+    setParam (p.apvts, "gate.depth", 90.0f); // waits for its write-back...
+    p.gestureBank.selectGesture (7);         // ...while another gesture is shown
     ASSERT_NE (p.gestureBank.dirtySlots.load(), 0u);
 
     std::thread restorer ([&] { restoreState (p, block); });
@@ -396,7 +412,7 @@ TEST (UndoHistory, UndoRestoresGesturesButNotTheBankOrTheScreenSettings)
     p.gestureBank.selectGesture (3);
     p.pushUndoSnapshot();
 
-    setParam (p.apvts, "gate.depth", 5.0f);   // not yet written back: the undo must still see it
+    setParam (p.apvts, "gate.depth", 5.0f); // not yet written back: the undo must still see it
     p.setActiveBank (1);
     p.apvts.state.setProperty ("uiWidth", 1400, nullptr);
     p.apvts.state.setProperty ("uiDarkMode", true, nullptr);
@@ -409,7 +425,7 @@ TEST (UndoHistory, UndoRestoresGesturesButNotTheBankOrTheScreenSettings)
     EXPECT_EQ ((int) p.apvts.state.getProperty ("uiWidth"), 1400);
     EXPECT_TRUE ((bool) p.apvts.state.getProperty ("uiDarkMode"));
     EXPECT_FALSE (p.apvts.state.hasProperty ("padKey2"));
-    EXPECT_FALSE (p.apvts.state.hasProperty ("generateIntensity"));   // part of the history
+    EXPECT_FALSE (p.apvts.state.hasProperty ("generateIntensity")); // part of the history
 
     ASSERT_TRUE (p.redo());
     EXPECT_FLOAT_EQ (p.gestureBank.slots[3].get (indexOf ("gate.depth")), 5.0f);

@@ -26,8 +26,8 @@ TEST (Processor, BusLayoutsAcceptedAndRefused)
     EXPECT_FALSE (processor.isBusesLayoutSupported (makeLayout (stereo, mono)));
     EXPECT_FALSE (processor.isBusesLayoutSupported (makeLayout (disabled, stereo)));
     EXPECT_FALSE (processor.isBusesLayoutSupported (makeLayout (disabled, mono)));
-    EXPECT_FALSE (processor.isBusesLayoutSupported (makeLayout (juce::AudioChannelSet::create5point1(),
-                                                                juce::AudioChannelSet::create5point1())));
+    EXPECT_FALSE (processor.isBusesLayoutSupported (
+        makeLayout (juce::AudioChannelSet::create5point1(), juce::AudioChannelSet::create5point1())));
     EXPECT_FALSE (processor.isBusesLayoutSupported (makeLayout (stereo, juce::AudioChannelSet::quadraphonic())));
 }
 
@@ -90,7 +90,11 @@ TEST (Processor, OversizedBlockPassesUntouchedThenNextBlockIsProcessed)
     p.set ("global.outputGain", -6.0f);
     // Let the gain ramp settle.
     juce::AudioBuffer<float> settle (2, 256);
-    for (int i = 0; i < 10; ++i) { settle.clear(); p.process (settle); }
+    for (int i = 0; i < 10; ++i)
+    {
+        settle.clear();
+        p.process (settle);
+    }
 
     juce::AudioBuffer<float> big (2, 257);
     fillSine (big, 440.0, 48000.0, 0.5f);
@@ -134,7 +138,11 @@ TEST (Processor, DryWetAndGainRampOverTwentyMilliseconds)
     p.set ("global.limiter", 0.0f);
 
     // Output gain: -24 dB is about 0.063, +12 dB about 3.98, each reached after a 20 ms ramp (960 samples).
-    struct Case { float db; float expected; };
+    struct Case
+    {
+        float db;
+        float expected;
+    };
     for (auto c : { Case { -24.0f, 0.0631f }, Case { 12.0f, 3.981f } })
     {
         p.set ("global.outputGain", c.db);

@@ -38,8 +38,8 @@ TEST (ProcessorTorture, BlockSizesFromZeroToBeyondPreparedWithPreparesAndRestore
     {
         for (int block = 0; block < 40; ++block)
         {
-            const int numSamples = random.nextInt (5) == 0 ? prepared + 1 + random.nextInt (4096)
-                                                           : random.nextInt (prepared + 1);
+            const int numSamples =
+                random.nextInt (5) == 0 ? prepared + 1 + random.nextInt (4096) : random.nextInt (prepared + 1);
             longerThanPrepared += numSamples > prepared ? 1 : 0;
 
             juce::AudioBuffer<float> buffer (2, numSamples);
@@ -48,7 +48,8 @@ TEST (ProcessorTorture, BlockSizesFromZeroToBeyondPreparedWithPreparesAndRestore
 
             juce::MidiBuffer midi;
             if (numSamples > 0 && block % 7 == 0)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 16, (juce::uint8) 100), random.nextInt (numSamples));
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36 + block % 16, (juce::uint8) 100),
+                               random.nextInt (numSamples));
 
             p.process (buffer, midi);
             ASSERT_EQ (firstNonFinite (buffer), -1) << "rate " << rate << ", " << numSamples << " samples";

@@ -9,12 +9,12 @@
 #include <sys/types.h>
 
 #if defined(__has_feature)
- #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
-  #define QUORVANE_GUARD_DISABLED 1
- #endif
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer) || __has_feature(memory_sanitizer)
+#define QUORVANE_GUARD_DISABLED 1
+#endif
 #endif
 #if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
- #define QUORVANE_GUARD_DISABLED 1
+#define QUORVANE_GUARD_DISABLED 1
 #endif
 
 namespace
@@ -23,16 +23,25 @@ namespace
     thread_local bool guardActive = false;
     thread_local realtime_guard::Counts counts;
 
-    inline bool counting() noexcept { return guardActive; }
+    inline bool counting() noexcept
+    {
+        return guardActive;
+    }
 }
 
 namespace realtime_guard
 {
-   #if QUORVANE_GUARD_DISABLED
-    bool isAvailable() { return false; }
-   #else
-    bool isAvailable() { return true; }
-   #endif
+#if QUORVANE_GUARD_DISABLED
+    bool isAvailable()
+    {
+        return false;
+    }
+#else
+    bool isAvailable()
+    {
+        return true;
+    }
+#endif
 
     void begin()
     {
@@ -59,43 +68,50 @@ extern "C"
 
     void* malloc (size_t size)
     {
-        if (counting()) ++counts.allocations;
+        if (counting())
+            ++counts.allocations;
         return __libc_malloc (size);
     }
 
     void free (void* ptr)
     {
-        if (ptr != nullptr && counting()) ++counts.frees;
+        if (ptr != nullptr && counting())
+            ++counts.frees;
         __libc_free (ptr);
     }
 
     void* calloc (size_t n, size_t size)
     {
-        if (counting()) ++counts.allocations;
+        if (counting())
+            ++counts.allocations;
         return __libc_calloc (n, size);
     }
 
     void* realloc (void* ptr, size_t size)
     {
-        if (counting()) ++counts.allocations;
+        if (counting())
+            ++counts.allocations;
         return __libc_realloc (ptr, size);
     }
 
     void* memalign (size_t alignment, size_t size)
     {
-        if (counting()) ++counts.allocations;
+        if (counting())
+            ++counts.allocations;
         return __libc_memalign (alignment, size);
     }
 
     void* aligned_alloc (size_t alignment, size_t size)
     {
-        if (counting()) ++counts.allocations;
+        if (counting())
+            ++counts.allocations;
         return __libc_memalign (alignment, size);
     }
 
     int posix_memalign (void** result, size_t alignment, size_t size)
     {
-        if (counting()) ++counts.allocations;
+        if (counting())
+            ++counts.allocations;
         void* p = __libc_memalign (alignment, size);
         if (p == nullptr)
             return 12; // ENOMEM
@@ -159,25 +175,29 @@ extern "C"
 {
     int pthread_mutex_lock (pthread_mutex_t* m)
     {
-        if (counting()) ++counts.locks;
+        if (counting())
+            ++counts.locks;
         return ensure (realMutexLock, "pthread_mutex_lock") (m);
     }
 
     int pthread_mutex_trylock (pthread_mutex_t* m)
     {
-        if (counting()) ++counts.locks;
+        if (counting())
+            ++counts.locks;
         return ensure (realMutexTryLock, "pthread_mutex_trylock") (m);
     }
 
     int pthread_rwlock_rdlock (pthread_rwlock_t* l)
     {
-        if (counting()) ++counts.locks;
+        if (counting())
+            ++counts.locks;
         return ensure (realRdLock, "pthread_rwlock_rdlock") (l);
     }
 
     int pthread_rwlock_wrlock (pthread_rwlock_t* l)
     {
-        if (counting()) ++counts.locks;
+        if (counting())
+            ++counts.locks;
         return ensure (realWrLock, "pthread_rwlock_wrlock") (l);
     }
 
@@ -187,7 +207,8 @@ extern "C"
         va_start (args, flags);
         const mode_t mode = modeArgument (flags, args);
         va_end (args);
-        if (counting()) ++counts.fileOpens;
+        if (counting())
+            ++counts.fileOpens;
         return ensure (realOpen, "open") (path, flags, mode);
     }
 
@@ -197,7 +218,8 @@ extern "C"
         va_start (args, flags);
         const mode_t mode = modeArgument (flags, args);
         va_end (args);
-        if (counting()) ++counts.fileOpens;
+        if (counting())
+            ++counts.fileOpens;
         return ensure (realOpen64, "open64") (path, flags, mode);
     }
 
@@ -207,19 +229,22 @@ extern "C"
         va_start (args, flags);
         const mode_t mode = modeArgument (flags, args);
         va_end (args);
-        if (counting()) ++counts.fileOpens;
+        if (counting())
+            ++counts.fileOpens;
         return ensure (realOpenAt, "openat") (dir, path, flags, mode);
     }
 
     FILE* fopen (const char* path, const char* mode)
     {
-        if (counting()) ++counts.fileOpens;
+        if (counting())
+            ++counts.fileOpens;
         return ensure (realFopen, "fopen") (path, mode);
     }
 
     FILE* fopen64 (const char* path, const char* mode)
     {
-        if (counting()) ++counts.fileOpens;
+        if (counting())
+            ++counts.fileOpens;
         return ensure (realFopen64, "fopen64") (path, mode);
     }
 }

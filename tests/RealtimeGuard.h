@@ -30,8 +30,16 @@ namespace realtime_guard
     struct Scope
     {
         Scope() { begin(); }
-        ~Scope() { if (! ended) end(); }
-        Counts finish() { ended = true; return end(); }
+        ~Scope()
+        {
+            if (! ended)
+                end();
+        }
+        Counts finish()
+        {
+            ended = true;
+            return end();
+        }
         bool ended = false;
     };
 }

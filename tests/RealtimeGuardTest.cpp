@@ -13,12 +13,19 @@ TEST (RealtimeGuard, CountsAllocationsLocksAndFileOpensOnTheGuardedThreadOnly)
     realtime_guard::Scope guard;
     auto* p = new int (3);
     delete p;
-    { std::lock_guard<std::mutex> lock (mutex); }
+    {
+        std::lock_guard<std::mutex> lock (mutex);
+    }
     if (auto* f = std::fopen ("/dev/null", "r"))
         std::fclose (f);
 
     int otherThreadAllocations = 0;
-    std::thread other ([&] { auto v = std::make_unique<int[]> (100); otherThreadAllocations = v[0] + 1; });
+    std::thread other (
+        [&]
+        {
+            auto v = std::make_unique<int[]> (100);
+            otherThreadAllocations = v[0] + 1;
+        });
     const auto counts = guard.finish();
     other.join();
 

@@ -15,7 +15,9 @@ namespace testing_support
     inline juce::File testConfigFolder()
     {
         auto* xdg = std::getenv ("XDG_CONFIG_HOME");
-        return xdg != nullptr ? juce::File (xdg) : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-test-config");
+        return xdg != nullptr
+                   ? juce::File (xdg)
+                   : juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-test-config");
     }
 
     /** Points XDG_CONFIG_HOME at a fresh folder of its own while it lives, so that the presets
@@ -42,15 +44,21 @@ namespace testing_support
         /** Whether the plug-in's per-user folder follows XDG_CONFIG_HOME on this platform. */
         static constexpr bool redirectsPluginFolder()
         {
-           #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
             return true;
-           #else
+#else
             return false;
-           #endif
+#endif
         }
 
-        juce::File presetsFolder() const { return folder.getChildFile ("Maelricplug/Quorvane/Presets"); }
-        juce::File midiMappingsFile() const { return presetsFolder().getChildFile ("midi-mappings.xml"); }
+        juce::File presetsFolder() const
+        {
+            return folder.getChildFile ("Maelricplug/Quorvane/Presets");
+        }
+        juce::File midiMappingsFile() const
+        {
+            return presetsFolder().getChildFile ("midi-mappings.xml");
+        }
 
         juce::File folder;
         std::optional<std::string> previous;
@@ -58,14 +66,14 @@ namespace testing_support
     private:
         static void setVariable (const std::optional<std::string>& value)
         {
-           #if JUCE_WINDOWS
+#if JUCE_WINDOWS
             ::_putenv_s ("XDG_CONFIG_HOME", value.has_value() ? value->c_str() : "");
-           #else
+#else
             if (value.has_value())
                 ::setenv ("XDG_CONFIG_HOME", value->c_str(), 1);
             else
                 ::unsetenv ("XDG_CONFIG_HOME");
-           #endif
+#endif
         }
 
         JUCE_DECLARE_NON_COPYABLE (ScopedConfigFolder)

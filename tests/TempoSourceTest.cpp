@@ -7,8 +7,8 @@ namespace
     /** Runs blocks of silence with MIDI clock ticks every `tickInterval` samples of the
         running sample count (the first at absolute sample `firstTick`); returns the
         absolute sample count afterwards. */
-    std::int64_t runWithClock (PreparedProcessor& p, std::int64_t startSample, int numBlocks,
-                               int tickInterval, std::int64_t firstTick)
+    std::int64_t runWithClock (PreparedProcessor& p, std::int64_t startSample, int numBlocks, int tickInterval,
+                               std::int64_t firstTick)
     {
         juce::AudioBuffer<float> buffer (2, p.blockSize);
         for (int b = 0; b < numBlocks; ++b)
@@ -81,11 +81,16 @@ TEST (TempoSource, FallsBackWhenTheHostGivesNoTempo)
     TestPlayHead playHead;
     p->setPlayHead (&playHead);
 
-    struct Case { bool hasPosition; std::optional<double> bpm; int source; };
+    struct Case
+    {
+        bool hasPosition;
+        std::optional<double> bpm;
+        int source;
+    };
     const Case cases[] = {
         { true, 100.0, tempoFromHost },
-        { true, std::nullopt, tempoFromInternalClock },   // a position without a tempo
-        { false, 100.0, tempoFromInternalClock },         // no position at all
+        { true, std::nullopt, tempoFromInternalClock }, // a position without a tempo
+        { false, 100.0, tempoFromInternalClock },       // no position at all
     };
     for (const auto& c : cases)
     {
@@ -128,7 +133,7 @@ TEST (TempoSource, MidiClockLocksAndTimesOut)
     p.set ("global.enabled", 1.0f);
 
     // The clock stops: still locked for one second, then back to the internal clock.
-    now = runWithClock (p, now, 90, 0, 0);      // 46080 samples without a tick
+    now = runWithClock (p, now, 90, 0, 0); // 46080 samples without a tick
     EXPECT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
     now = runWithClock (p, now, 5, 0, 0);
     EXPECT_EQ (p->tempoSource.load(), (int) tempoFromInternalClock);

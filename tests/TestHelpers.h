@@ -51,9 +51,12 @@ namespace testing_support
                 return {};
 
             PositionInfo info;
-            if (bpm) info.setBpm (*bpm);
-            if (ppq) info.setPpqPosition (*ppq);
-            if (timeSignature) info.setTimeSignature (*timeSignature);
+            if (bpm)
+                info.setBpm (*bpm);
+            if (ppq)
+                info.setPpqPosition (*ppq);
+            if (timeSignature)
+                info.setTimeSignature (*timeSignature);
             info.setIsPlaying (playing);
             return info;
         }
@@ -65,7 +68,8 @@ namespace testing_support
     {
         for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
             for (int i = 0; i < buffer.getNumSamples(); ++i)
-                buffer.setSample (ch, i, amplitude * (float) std::sin (twoPi * frequency * (double) (start + i) / sampleRate));
+                buffer.setSample (ch, i,
+                                  amplitude * (float) std::sin (twoPi * frequency * (double) (start + i) / sampleRate));
     }
 
     /** Deterministic noise in -amplitude..amplitude, different on each channel. */
@@ -138,14 +142,18 @@ namespace testing_support
 
     /** The strongest frequency between lo and hi Hz, searched in steps of `step` Hz
         and refined by a parabola through the neighbours. */
-    inline double dominantFrequency (const float* data, int numSamples, double sampleRate,
-                                     double lo = 20.0, double hi = 20000.0, double step = 1.0)
+    inline double dominantFrequency (const float* data, int numSamples, double sampleRate, double lo = 20.0,
+                                     double hi = 20000.0, double step = 1.0)
     {
         double best = lo, bestMag = -1.0;
         for (double f = lo; f <= hi; f += step)
         {
             const double m = magnitudeAt (data, numSamples, f, sampleRate);
-            if (m > bestMag) { bestMag = m; best = f; }
+            if (m > bestMag)
+            {
+                bestMag = m;
+                best = f;
+            }
         }
         const double a = magnitudeAt (data, numSamples, best - step, sampleRate);
         const double c = magnitudeAt (data, numSamples, best + step, sampleRate);
@@ -179,7 +187,11 @@ namespace testing_support
         for (int lag = minLag; lag <= maxLag; ++lag)
         {
             const double r = correlation (lag);
-            if (r > best) { best = r; bestLag = lag; }
+            if (r > best)
+            {
+                best = r;
+                bestLag = lag;
+            }
         }
         const double a = correlation (bestLag - 1), c = correlation (bestLag + 1);
         const double denom = a - 2.0 * best + c;
@@ -191,8 +203,8 @@ namespace testing_support
         of the sine in blocks of `blockSize` and measures the last `measureSamples` of the output
         against the input amplitude at the same frequency. */
     template <typename ProcessFn>
-    double sineGain (ProcessFn&& processBlock, double frequency, double sampleRate,
-                     int numSamples = 9600, int measureSamples = 4800, int blockSize = 256)
+    double sineGain (ProcessFn&& processBlock, double frequency, double sampleRate, int numSamples = 9600,
+                     int measureSamples = 4800, int blockSize = 256)
     {
         constexpr float amplitude = 0.25f;
         std::vector<float> signal ((size_t) numSamples);
@@ -209,7 +221,10 @@ namespace testing_support
                / amplitude;
     }
 
-    inline double toDecibels (double gain) { return 20.0 * std::log10 (std::max (gain, 1.0e-12)); }
+    inline double toDecibels (double gain)
+    {
+        return 20.0 * std::log10 (std::max (gain, 1.0e-12));
+    }
 
     /** Runs one block and fails the test when the block allocated, freed, locked or opened a file. */
     inline void processRealtimeChecked (juce::AudioProcessor& processor, juce::AudioBuffer<float>& buffer,
@@ -219,8 +234,8 @@ namespace testing_support
         processor.processBlock (buffer, midi);
         const auto counts = guard.finish();
         EXPECT_EQ (counts.total(), 0) << "processBlock on the audio thread: " << counts.allocations << " allocations, "
-                                      << counts.frees << " frees, " << counts.locks << " locks, "
-                                      << counts.fileOpens << " file opens";
+                                      << counts.frees << " frees, " << counts.locks << " locks, " << counts.fileOpens
+                                      << " file opens";
     }
 
     /** A processor prepared at a given rate and block size, with a stereo layout. */

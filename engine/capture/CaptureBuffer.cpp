@@ -5,8 +5,7 @@
 #include <cstring>
 #include <thread>
 
-CaptureBuffer::ReadPin::ReadPin (const CaptureBuffer& ownerToPin) noexcept
-    : owner (ownerToPin)
+CaptureBuffer::ReadPin::ReadPin (const CaptureBuffer& ownerToPin) noexcept : owner (ownerToPin)
 {
     // Announce the read on the current set, then make sure it is still current: a prepare
     // that switched sets in between either sees this reader (and waits for it) or has

@@ -51,7 +51,7 @@ private:
     {
         std::vector<std::vector<float>> channels;
         int capacity = 0;
-        int writePosition = 0;                      // audio thread only
+        int writePosition = 0; // audio thread only
         std::atomic<std::uint64_t> totalWritten { 0 };
     };
 

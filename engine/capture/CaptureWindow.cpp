@@ -83,7 +83,8 @@ void CaptureWindow::read (int channel, int index, float* dest, int count) const 
     if (fromRows < count)
     {
         if (source != nullptr)
-            source->readSamples (row, firstPosition + (std::uint64_t) (index + fromRows), dest + fromRows, count - fromRows);
+            source->readSamples (row, firstPosition + (std::uint64_t) (index + fromRows), dest + fromRows,
+                                 count - fromRows);
         else
             std::fill (dest + fromRows, dest + count, 0.0f);
     }

@@ -51,19 +51,19 @@ public:
     /** The row of a channel: its samples [0, getCopiedLength()) hold the window. */
     const float* copiedRow (int channel) const noexcept;
 
-    int getLength() const noexcept        { return length; }
-    int getCopiedLength() const noexcept  { return copied; }
-    int getCapacity() const noexcept      { return capacity; }
-    int getNumChannels() const noexcept   { return (int) rows.size(); }
+    int getLength() const noexcept { return length; }
+    int getCopiedLength() const noexcept { return copied; }
+    int getCapacity() const noexcept { return capacity; }
+    int getNumChannels() const noexcept { return (int) rows.size(); }
 
 private:
     int rowFor (int channel) const noexcept;
 
     std::vector<std::vector<float>> rows;
     const CaptureBuffer* source = nullptr;
-    std::uint64_t firstPosition = 0;   // absolute capture position of the window's first sample
-    int length = 0;                    // samples in the window
-    int copied = 0;                    // samples [0, copied) are in the rows
+    std::uint64_t firstPosition = 0; // absolute capture position of the window's first sample
+    int length = 0;                  // samples in the window
+    int copied = 0;                  // samples [0, copied) are in the rows
     int capacity = 0;
     int maxWrite = -1;
 

@@ -51,8 +51,8 @@ void DivideBuffer::start (const CaptureBuffer& capture, std::int64_t wantedSampl
                           float smoothingMs) noexcept
 {
     const auto written = capture.totalWritten.load (std::memory_order_acquire);
-    const auto held = std::min<std::uint64_t> ({ written, (std::uint64_t) std::max (0, capture.capacity.load()),
-                                                 (std::uint64_t) std::max (0, capacity) });
+    const auto held = std::min<std::uint64_t> (
+        { written, (std::uint64_t) std::max (0, capture.capacity.load()), (std::uint64_t) std::max (0, capacity) });
     const int available = (int) held;
 
     if (available <= 0 || window.getNumChannels() == 0)

@@ -64,15 +64,15 @@ public:
 private:
     int crossfadeFor (float smoothingMs) const noexcept;
 
-    CaptureWindow window;      // the replayed input, one row per channel
+    CaptureWindow window; // the replayed input, one row per channel
     double sampleRate = 48000.0;
-    int capacity = 0;          // samples per row
-    int channels = 1;          // rows, 1..2
-    bool active = false;       // a replay is set up
-    int loopLength = 0;        // samples of the replayed stretch
-    int crossfadeSamples = 0;  // length of the seam crossfade
-    double position = 0.0;     // read position in the copy, 0..loopLength
-    double speed = 0.5;        // samples of the copy per output sample
+    int capacity = 0;         // samples per row
+    int channels = 1;         // rows, 1..2
+    bool active = false;      // a replay is set up
+    int loopLength = 0;       // samples of the replayed stretch
+    int crossfadeSamples = 0; // length of the seam crossfade
+    double position = 0.0;    // read position in the copy, 0..loopLength
+    double speed = 0.5;       // samples of the copy per output sample
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (DivideBuffer)
 };

@@ -40,9 +40,8 @@ void StutterLooper::start (const CaptureBuffer& capture, int grabLength, int new
 
     smoothingSamples = smoothingToSamples (smoothingMs, sampleRate);
 
-    const auto available = (int) std::min<std::uint64_t> ({ written,
-                                                             (std::uint64_t) std::max (0, capture.capacity.load()),
-                                                             (std::uint64_t) capacity });
+    const auto available = (int) std::min<std::uint64_t> (
+        { written, (std::uint64_t) std::max (0, capture.capacity.load()), (std::uint64_t) capacity });
     const int wanted = std::max (grabLength, newLoopLength);
     const int G = juce::jlimit (std::min (available, 32), available, wanted);
     grabbedLength = G;

@@ -31,7 +31,7 @@ public:
                 bool shouldReverse) noexcept;
 
     /** Stops looping; the voice's input passes again. */
-    void stop() noexcept                       { active = false; }
+    void stop() noexcept { active = false; }
 
     /** Changes the loop length in samples within the copy (at least min (copy, 32)). */
     void setLoopLength (int samples) noexcept;
@@ -46,12 +46,12 @@ public:
         c < numChannels; does nothing while stopped. */
     void render (float* const* out, int numChannels, int startSample, int numSamples) noexcept;
 
-    bool isActive() const noexcept             { return active; }
-    int getGrabbedLength() const noexcept      { return grabbedLength; }
-    int getLoopLength() const noexcept         { return loopLength; }
-    int getCrossfadeSamples() const noexcept   { return crossfadeSamples; }
-    double getPhase() const noexcept           { return phase; }
-    int getCapacity() const noexcept           { return capacity; }
+    bool isActive() const noexcept { return active; }
+    int getGrabbedLength() const noexcept { return grabbedLength; }
+    int getLoopLength() const noexcept { return loopLength; }
+    int getCrossfadeSamples() const noexcept { return crossfadeSamples; }
+    double getPhase() const noexcept { return phase; }
+    int getCapacity() const noexcept { return capacity; }
 
 private:
     void readLoop (int channel, int firstPosition, int count, float* dest) const noexcept;

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 
-#if defined (__SSE2__) || defined (_M_X64)
- #include <xmmintrin.h>
- #define QUORVANE_COMB_VECTORS 1
+#if defined(__SSE2__) || defined(_M_X64)
+#include <xmmintrin.h>
+#define QUORVANE_COMB_VECTORS 1
 #else
- #define QUORVANE_COMB_VECTORS 0
+#define QUORVANE_COMB_VECTORS 0
 #endif
 
 namespace
@@ -25,7 +25,7 @@ namespace
         return x;
     }
 
-   #if QUORVANE_COMB_VECTORS
+#if QUORVANE_COMB_VECTORS
     /** One sample of four combs: reads `output`, updates the damping states `last` and
         returns what the combs write back. */
     inline __m128 combStep (__m128& last, __m128 output, __m128 keep, __m128 damp, __m128 input, __m128 level) noexcept
@@ -36,7 +36,7 @@ namespace
         const __m128 written = _mm_add_ps (input, _mm_mul_ps (last, level));
         return _mm_sub_ps (_mm_add_ps (written, tenth), tenth);
     }
-   #endif
+#endif
 
     /** The next `numSamples` values of a smoothed value, as getNextValue would give them. */
     void fillSmoothed (juce::SmoothedValue<float>& value, float* destination, int numSamples) noexcept
@@ -263,7 +263,7 @@ void CombReverb::runCombs (int numBanks, const float* input, const float* damp, 
 
         int k = 0;
 
-       #if QUORVANE_COMB_VECTORS
+#if QUORVANE_COMB_VECTORS
         // Four combs per register; four samples at a time, moved between the combs' own
         // runs and per-sample registers by transposing.
         const int numGroups = count / 4;
@@ -277,12 +277,12 @@ void CombReverb::runCombs (int numBanks, const float* input, const float* damp, 
         for (; k + 4 <= run; k += 4)
         {
             const int n = i + k;
-            const __m128 keeps[4] = { _mm_set1_ps (keep[n]), _mm_set1_ps (keep[n + 1]),
-                                      _mm_set1_ps (keep[n + 2]), _mm_set1_ps (keep[n + 3]) };
-            const __m128 damps[4] = { _mm_set1_ps (damp[n]), _mm_set1_ps (damp[n + 1]),
-                                      _mm_set1_ps (damp[n + 2]), _mm_set1_ps (damp[n + 3]) };
-            const __m128 inputs[4] = { _mm_set1_ps (input[n]), _mm_set1_ps (input[n + 1]),
-                                       _mm_set1_ps (input[n + 2]), _mm_set1_ps (input[n + 3]) };
+            const __m128 keeps[4] = { _mm_set1_ps (keep[n]), _mm_set1_ps (keep[n + 1]), _mm_set1_ps (keep[n + 2]),
+                                      _mm_set1_ps (keep[n + 3]) };
+            const __m128 damps[4] = { _mm_set1_ps (damp[n]), _mm_set1_ps (damp[n + 1]), _mm_set1_ps (damp[n + 2]),
+                                      _mm_set1_ps (damp[n + 3]) };
+            const __m128 inputs[4] = { _mm_set1_ps (input[n]), _mm_set1_ps (input[n + 1]), _mm_set1_ps (input[n + 2]),
+                                       _mm_set1_ps (input[n + 3]) };
             const __m128 levels[4] = { _mm_set1_ps (feedbackLevel[n]), _mm_set1_ps (feedbackLevel[n + 1]),
                                        _mm_set1_ps (feedbackLevel[n + 2]), _mm_set1_ps (feedbackLevel[n + 3]) };
 
@@ -328,7 +328,7 @@ void CombReverb::runCombs (int numBanks, const float* input, const float* damp, 
             for (int r = 0; r < 4; ++r)
                 bank[4 * g + r].last = lanes[r];
         }
-       #endif
+#endif
 
         for (; k < run; ++k)
         {

@@ -49,13 +49,13 @@ private:
 
     void updateDamping() noexcept;
     void processChunk (float* left, float* right, int numSamples) noexcept;
-    void runCombs (int numBanks, const float* input, const float* damp, const float* feedback,
-                   float* const* sums, int numSamples) noexcept;
+    void runCombs (int numBanks, const float* input, const float* damp, const float* feedback, float* const* sums,
+                   int numSamples) noexcept;
 
     Parameters parameters;
     float gain = 0.015f;
 
-    Delay combs[2 * numCombs];        // left channel's first, then the right's
+    Delay combs[2 * numCombs]; // left channel's first, then the right's
     Delay allPasses[2 * numAllPasses];
 
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;

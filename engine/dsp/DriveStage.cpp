@@ -8,10 +8,10 @@ namespace
 {
     // Make-up gain after the curve by drive amount, interpolated linearly between the points.
     constexpr int makeupPoints = 17;
-    constexpr float makeupAmounts[makeupPoints] = { 0.0f, 0.05f, 0.1f, 0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f,
-                                                    0.45f, 0.5f, 0.55f, 0.6f, 0.7f, 0.8f, 0.9f, 1.0f };
-    constexpr float makeupGains[makeupPoints] = { 1.0f, 0.92324f, 0.76101f, 0.60963f, 0.50145f, 0.43055f,
-                                                  0.38433f, 0.35325f, 0.33143f, 0.31544f, 0.3033f, 0.2938f,
+    constexpr float makeupAmounts[makeupPoints] = { 0.0f,  0.05f, 0.1f,  0.15f, 0.2f, 0.25f, 0.3f, 0.35f, 0.4f,
+                                                    0.45f, 0.5f,  0.55f, 0.6f,  0.7f, 0.8f,  0.9f, 1.0f };
+    constexpr float makeupGains[makeupPoints] = { 1.0f,     0.92324f, 0.76101f, 0.60963f, 0.50145f, 0.43055f,
+                                                  0.38433f, 0.35325f, 0.33143f, 0.31544f, 0.3033f,  0.2938f,
                                                   0.28622f, 0.27499f, 0.26726f, 0.26178f, 0.25782f };
 
     float clamp01 (float x) noexcept

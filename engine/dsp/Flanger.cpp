@@ -121,7 +121,8 @@ void Flanger::process (float* const* channelData, int numChannels, int startSamp
                 for (int c = 0; c < numLines; ++c)
                 {
                     const float frac = fractions[c][k];
-                    const float delayed = (1.0f - frac) * line[c][firstIndices[c][k]] + frac * line[c][secondIndices[c][k]];
+                    const float delayed =
+                        (1.0f - frac) * line[c][firstIndices[c][k]] + frac * line[c][secondIndices[c][k]];
 
                     const float input = samples[c][k];
                     // A non-finite input sample would otherwise circulate in the feedback loop for good.

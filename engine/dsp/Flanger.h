@@ -26,9 +26,9 @@ public:
     /** Modulation depth and the centre of the sweep, both in samples; kept inside the line. */
     void setDelay (float newDepthSamples, float newCentreDelay) noexcept;
     /** Feedback 0..0.95. */
-    void setFeedback (float amount) noexcept     { feedback = juce::jlimit (0.0f, 0.95f, amount); }
+    void setFeedback (float amount) noexcept { feedback = juce::jlimit (0.0f, 0.95f, amount); }
     /** Wet share 0..1. */
-    void setMix (float amount) noexcept          { mix = juce::jlimit (0.0f, 1.0f, amount); }
+    void setMix (float amount) noexcept { mix = juce::jlimit (0.0f, 1.0f, amount); }
     /** The second channel's LFO runs a quarter period ahead. */
     void setQuadrature (bool shouldUse) noexcept { quadrature = shouldUse; }
 
@@ -36,8 +36,8 @@ public:
     void process (float* const* channelData, int numChannels, int startSample, int numSamples) noexcept;
 
     /** Delay line length in samples. */
-    int getLineSamples() const noexcept          { return lineSamples; }
-    float getMaxDepthSamples() const noexcept    { return maxDepthSamples; }
+    int getLineSamples() const noexcept { return lineSamples; }
+    float getMaxDepthSamples() const noexcept { return maxDepthSamples; }
 
 private:
     double sampleRate = 48000.0;

@@ -6,8 +6,21 @@
 /** The motion curves that sweep a gesture's motion target over its length. */
 namespace motion_curve
 {
-    enum Shape : int { line = 0, accel, decel, sCurve, impulse, random };
-    enum Direction : int { up = 0, down, upDown };
+    enum Shape : int
+    {
+        line = 0,
+        accel,
+        decel,
+        sCurve,
+        impulse,
+        random
+    };
+    enum Direction : int
+    {
+        up = 0,
+        down,
+        upDown
+    };
 
     /** Point j (0..8) of the Random shape for a seed: a 32-bit hash mapped to 0..1. */
     inline float randomPoint (std::uint32_t j, std::uint32_t seed) noexcept
@@ -29,9 +42,9 @@ namespace motion_curve
         double curve = t;
         switch (shape)
         {
-            case accel:   curve = t * t; break;
-            case decel:   curve = 1.0 - (1.0 - t) * (1.0 - t); break;
-            case sCurve:  curve = (3.0 - 2.0 * t) * t * t; break;
+            case accel: curve = t * t; break;
+            case decel: curve = 1.0 - (1.0 - t) * (1.0 - t); break;
+            case sCurve: curve = (3.0 - 2.0 * t) * t * t; break;
             case impulse: curve = std::exp (-5.0 * t) * (1.0 - t); break;
             case random:
             {

@@ -10,8 +10,8 @@ struct OutputLimiter
     static constexpr float ceiling = 0.977f;
     static constexpr float kneeWidth = 0.9886f - 0.977f; // = 0.0116000175f in single precision
 
-    float gain = 1.0f;               // current gain reduction factor, 1 = none
-    float attackCoefficient = 1.0f;  // per-sample smoothing while the gain falls
+    float gain = 1.0f;                 // current gain reduction factor, 1 = none
+    float attackCoefficient = 1.0f;    // per-sample smoothing while the gain falls
     float releaseCoefficient = 0.001f; // per-sample smoothing while the gain rises
 
     /** Sets a 1 ms attack and an 80 ms release for the sample rate and clears the gain reduction. */

@@ -132,7 +132,8 @@ void PitchShifter::process (float* const* channelData, int numChannels, int star
         {
             const int index = runStartIndex + k < L ? runStartIndex + k : runStartIndex + k - L;
             const double firstDelay = taps[k];
-            const double secondDelay = firstDelay + halfWindow >= W ? firstDelay + halfWindow - W : firstDelay + halfWindow;
+            const double secondDelay =
+                firstDelay + halfWindow >= W ? firstDelay + halfWindow - W : firstDelay + halfWindow;
 
             // Both tap distances lie in [0, W] and the buffer is 2W + 64 long: one wrap suffices.
             double position1 = (double) index - firstDelay;

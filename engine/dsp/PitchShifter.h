@@ -29,10 +29,10 @@ public:
     /** Processes samples [startSample, startSample + numSamples) in place. */
     void process (float* const* channelData, int numChannels, int startSample, int numSamples) noexcept;
 
-    double getCurrentRatio() const noexcept     { return currentRatio; }
-    double getTargetRatio() const noexcept      { return targetRatio; }
+    double getCurrentRatio() const noexcept { return currentRatio; }
+    double getTargetRatio() const noexcept { return targetRatio; }
     /** Window length W in samples (35 ms, at least 256). */
-    int getWindowSamples() const noexcept       { return windowSamples; }
+    int getWindowSamples() const noexcept { return windowSamples; }
 
     /** Playback ratios are kept within four octaves either way. */
     static constexpr double minRatio = 1.0 / 16.0;

@@ -53,8 +53,8 @@ namespace
     }
 }
 
-void ReverbSend::process (const float* const* source, float* const* destination, int numChannels,
-                          int startSample, int numSamples, float* scratchLeft, float* scratchRight) noexcept
+void ReverbSend::process (const float* const* source, float* const* destination, int numChannels, int startSample,
+                          int numSamples, float* scratchLeft, float* scratchRight) noexcept
 {
     const int numToProcess = juce::jmin (2, numChannels);
 

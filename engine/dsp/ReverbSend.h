@@ -26,8 +26,8 @@ public:
     /** Reverberates samples [startSample, startSample + numSamples) of the source channels
         (1 or 2) and adds the result into the destination. scratchLeft and scratchRight hold
         at least the scratch length given to prepare; longer stretches go in pieces. */
-    void process (const float* const* source, float* const* destination, int numChannels,
-                  int startSample, int numSamples, float* scratchLeft, float* scratchRight) noexcept;
+    void process (const float* const* source, float* const* destination, int numChannels, int startSample,
+                  int numSamples, float* scratchLeft, float* scratchRight) noexcept;
 
     /** The settings in effect on the reverb. */
     const juce::Reverb::Parameters& getParameters() const noexcept { return reverb.getParameters(); }

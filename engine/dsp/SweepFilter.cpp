@@ -53,8 +53,8 @@ void SweepFilter::process (float* const* channelData, int numChannels, int start
         // since a reset, the cutoff needs neither the progress nor the start test per sample.
         const double runFirstProgress = progressStart + (double) first * progressStep;
         const double runLastProgress = progressStart + (double) (first + count - 1) * progressStep;
-        const bool insideSweep = progressStep >= 0.0 && runFirstProgress > 0.0 && runLastProgress < 1.0
-                                  && smoothedCutoff >= 0.0f;
+        const bool insideSweep =
+            progressStep >= 0.0 && runFirstProgress > 0.0 && runLastProgress < 1.0 && smoothedCutoff >= 0.0f;
 
         if (insideSweep)
         {
@@ -147,15 +147,21 @@ void SweepFilter::process (float* const* channelData, int numChannels, int start
 
         if (right != nullptr)
         {
-            if (type == 0)      runFilter (Low(), Stereo());
-            else if (type == 1) runFilter (High(), Stereo());
-            else                runFilter (Band(), Stereo());
+            if (type == 0)
+                runFilter (Low(), Stereo());
+            else if (type == 1)
+                runFilter (High(), Stereo());
+            else
+                runFilter (Band(), Stereo());
         }
         else
         {
-            if (type == 0)      runFilter (Low(), Mono());
-            else if (type == 1) runFilter (High(), Mono());
-            else                runFilter (Band(), Mono());
+            if (type == 0)
+                runFilter (Low(), Mono());
+            else if (type == 1)
+                runFilter (High(), Mono());
+            else
+                runFilter (Band(), Mono());
         }
 
         ic1eq[0] = l1;

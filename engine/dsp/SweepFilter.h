@@ -15,21 +15,21 @@ public:
     void reset() noexcept;
 
     /** 0 low-pass, 1 high-pass, anything else band-pass. */
-    void setType (int newType) noexcept                { type = newType; }
+    void setType (int newType) noexcept { type = newType; }
     /** Cutoff at the start of the gesture, Hz. */
-    void setBaseCutoff (float hz) noexcept             { baseCutoff = hz; }
+    void setBaseCutoff (float hz) noexcept { baseCutoff = hz; }
     /** Resonance 0..1 (clamped). */
-    void setResonance (float amount) noexcept          { resonance = juce::jlimit (0.0f, 1.0f, amount); }
+    void setResonance (float amount) noexcept { resonance = juce::jlimit (0.0f, 1.0f, amount); }
     /** Octaves added to the cutoff over the gesture; may be negative. */
-    void setSweepOctaves (float octaves) noexcept      { sweepOctaves = octaves; }
+    void setSweepOctaves (float octaves) noexcept { sweepOctaves = octaves; }
 
     /** Filters samples [startSample, startSample + numSamples) in place. progressStart is
         the gesture progress (0..1) at the first sample, progressStep the progress per sample. */
-    void process (float* const* channelData, int numChannels, int startSample, int numSamples,
-                  double progressStart, double progressStep) noexcept;
+    void process (float* const* channelData, int numChannels, int startSample, int numSamples, double progressStart,
+                  double progressStep) noexcept;
 
     /** The cutoff in effect after the last processed sample, Hz; -1 before the first. */
-    float getSmoothedCutoff() const noexcept           { return smoothedCutoff; }
+    float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 
 private:
     double sampleRate = 48000.0;

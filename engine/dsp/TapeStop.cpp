@@ -99,8 +99,8 @@ void TapeStop::curveRun (double* speeds, float* gains, double progressFirst, dou
         gains[k] = fast_math::powFloat ((float) speeds[k], 0.4f);
 }
 
-void TapeStop::process (float* const* data, int numChannels, int startSample, int numSamples,
-                        double progressStart, double progressStep) noexcept
+void TapeStop::process (float* const* data, int numChannels, int startSample, int numSamples, double progressStart,
+                        double progressStep) noexcept
 {
     const int numToProcess = juce::jmin (channels, numChannels);
 

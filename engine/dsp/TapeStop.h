@@ -29,8 +29,8 @@ public:
     /** Records and replays samples [startSample, startSample + numSamples) in place.
         progressStart is the gesture progress at the first sample (0..1) and progressStep
         the progress per sample (1 / gesture length in samples). */
-    void process (float* const* data, int numChannels, int startSample, int numSamples,
-                  double progressStart, double progressStep) noexcept;
+    void process (float* const* data, int numChannels, int startSample, int numSamples, double progressStart,
+                  double progressStep) noexcept;
 
     /** Length of the tape in samples. */
     int getBufferSamples() const noexcept { return bufferSamples; }

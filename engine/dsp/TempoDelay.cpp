@@ -38,8 +38,8 @@ void TempoDelay::setFilterFrequency (float hz) noexcept
     dampCoefficient = 1.0f - std::exp ((float) (hz * -6.2831853 / sampleRate));
 }
 
-void TempoDelay::process (const float* const* source, float* const* destination, int numChannels,
-                          int startSample, int numSamples) noexcept
+void TempoDelay::process (const float* const* source, float* const* destination, int numChannels, int startSample,
+                          int numSamples) noexcept
 {
     const int numToProcess = juce::jmin (channels, numChannels);
 
@@ -53,8 +53,8 @@ void TempoDelay::process (const float* const* source, float* const* destination,
 
     // Until delaySamples samples have gone in since the last reset, the read position holds
     // nothing written since then: the echo is silence.
-    const int silentUntil = startSample + (int) juce::jlimit ((int64_t) 0, (int64_t) numSamples,
-                                                              (int64_t) delaySamples - samplesWritten);
+    const int silentUntil =
+        startSample + (int) juce::jlimit ((int64_t) 0, (int64_t) numSamples, (int64_t) delaySamples - samplesWritten);
 
     // The read index trails the write index by the delay and wraps with it.
     int readIndex = writeIndex - delaySamples < 0 ? writeIndex - delaySamples + lineSamples : writeIndex - delaySamples;
@@ -70,7 +70,8 @@ void TempoDelay::process (const float* const* source, float* const* destination,
     float dampLeft = dampState[0], dampRight = dampState[1];
     int write = writeIndex;
 
-    for (int n = startSample; n < startSample + numSamples; ++n, readIndex = readIndex + 1 == length ? 0 : readIndex + 1)
+    for (int n = startSample; n < startSample + numSamples;
+         ++n, readIndex = readIndex + 1 == length ? 0 : readIndex + 1)
     {
         const bool held = n >= silentUntil;
         const float echoLeft = held ? left[readIndex] : 0.0f;

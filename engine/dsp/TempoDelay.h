@@ -34,8 +34,8 @@ public:
 
     /** Feeds samples [startSample, startSample + numSamples) of the source channels into
         the lines and adds the echoes into the same samples of the destination channels. */
-    void process (const float* const* source, float* const* destination, int numChannels,
-                  int startSample, int numSamples) noexcept;
+    void process (const float* const* source, float* const* destination, int numChannels, int startSample,
+                  int numSamples) noexcept;
 
     /** Length of each line in samples. */
     int getLineSamples() const noexcept { return lineSamples; }

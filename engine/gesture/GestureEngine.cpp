@@ -166,20 +166,26 @@ void GestureEngine::refreshCurrentGesture (const BlockContext& context) noexcept
         v[i] = gesture.get (i);
 
     auto& voice = voices[(size_t) activeVoice.load()];
-    voice.setMacros (v[gesture_value::macroMovement] / 50.0f, v[gesture_value::macroSpace] / 50.0f, v[gesture_value::macroDestroy] / 100.0f);
-    voice.setMotion (v[gesture_value::motionTarget], v[gesture_value::motionShape], v[gesture_value::motionDirection], v[gesture_value::motionAmount]);
+    voice.setMacros (v[gesture_value::macroMovement] / 50.0f, v[gesture_value::macroSpace] / 50.0f,
+                     v[gesture_value::macroDestroy] / 100.0f);
+    voice.setMotion (v[gesture_value::motionTarget], v[gesture_value::motionShape], v[gesture_value::motionDirection],
+                     v[gesture_value::motionAmount]);
 
-    const int loopNote = transport.samplesPerDivision (divisionDenominator (v[gesture_value::stutterDivision]), choiceIndex (v[gesture_value::stutterDivisionType], 2));
-    const float loop = (float) loopNote * std::exp2 (repeatExponent (v[gesture_value::macroRepeat], context.settings.repeatDiv));
+    const int loopNote = transport.samplesPerDivision (divisionDenominator (v[gesture_value::stutterDivision]),
+                                                       choiceIndex (v[gesture_value::stutterDivisionType], 2));
+    const float loop =
+        (float) loopNote * std::exp2 (repeatExponent (v[gesture_value::macroRepeat], context.settings.repeatDiv));
     voice.setLoopLength (loop < (float) std::numeric_limits<int>::max() ? (int) loop : std::numeric_limits<int>::max());
 
     voice.setDivideSpeed (divideReplaySpeed (v[gesture_value::divideFactor]));
 
     if (voice.isGateOn())
-        voice.setGateStepSamples (transport.samplesPerDivision (divisionDenominator (v[gesture_value::gateDivision]), 0));
+        voice.setGateStepSamples (
+            transport.samplesPerDivision (divisionDenominator (v[gesture_value::gateDivision]), 0));
 
     if (voice.isDelayOn())
-        voice.setDelayStepSamples (transport.samplesPerDivision (divisionDenominator (v[gesture_value::delayDivision]), 0));
+        voice.setDelayStepSamples (
+            transport.samplesPerDivision (divisionDenominator (v[gesture_value::delayDivision]), 0));
 
     voice.refresh (v);
 }
@@ -195,7 +201,8 @@ void GestureEngine::collectEvents (EventList<maxCollectedEvents>& collected, con
     // The TRIGGER button acts as a press and release of the selected pad.
     const auto& settings = context.settings;
     if (settings.triggerEdge != 0)
-        collected.add ({ 0, juce::jlimit (0, numPads - 1, context.gestures.getSelectedPad()), settings.triggerEdge > 0 });
+        collected.add (
+            { 0, juce::jlimit (0, numPads - 1, context.gestures.getSelectedPad()), settings.triggerEdge > 0 });
 
     // MIDI notes keep their timing within the block.
     const int lastOffset = std::max (numSamples - 1, 0);
@@ -360,8 +367,8 @@ void GestureEngine::render (float* const* outputs, const float* const* dry, int 
     }
 }
 
-void GestureEngine::renderVoices (float* const* outputs, const float* const* dry, int numChannels,
-                                  int start, int count) noexcept
+void GestureEngine::renderVoices (float* const* outputs, const float* const* dry, int numChannels, int start,
+                                  int count) noexcept
 {
     // Both fades first, then both voices' tails, so that the second voice's fade never
     // swallows the tails of the first.

@@ -60,10 +60,10 @@ public:
     std::array<GestureVoice, 2> voices;
 
     // Written by the audio thread, read by the editor at any time.
-    std::atomic<int> activeVoice { 0 };       // the voice that holds the current gesture
-    std::atomic<int> activePad { -1 };        // the pad of the sounding current gesture, else -1
+    std::atomic<int> activeVoice { 0 };         // the voice that holds the current gesture
+    std::atomic<int> activePad { -1 };          // the pad of the sounding current gesture, else -1
     std::atomic<bool> anyVoiceActive { false }; // either voice playing, fading or ringing
-    std::atomic<int> queuedPad { -1 };        // the pad waiting for its grid line, else -1
+    std::atomic<int> queuedPad { -1 };          // the pad waiting for its grid line, else -1
 
     // Written by the editor, taken by the audio thread: -2 none, -1 stop everything, 0..15 one pad.
     std::atomic<int> stopRequest { -2 };
@@ -102,7 +102,8 @@ private:
     };
 
     void refreshCurrentGesture (const BlockContext&) noexcept;
-    void collectEvents (EventList<maxCollectedEvents>&, const juce::MidiBuffer&, int numSamples, const BlockContext&) noexcept;
+    void collectEvents (EventList<maxCollectedEvents>&, const juce::MidiBuffer&, int numSamples,
+                        const BlockContext&) noexcept;
     void scheduleEvents (const EventList<maxCollectedEvents>&, EventList<maxScheduledEvents>&, int numSamples,
                          const BlockContext&) noexcept;
     void render (float* const* outputs, const float* const* dry, int numChannels, int numSamples,

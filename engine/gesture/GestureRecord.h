@@ -218,18 +218,18 @@ namespace gesture_detail
 static_assert (gesture_detail::everyModuleIsOneRun(), "each module's values must form one run, on switch first");
 
 /** The letter of each module in the gesture summary (stutter has none). */
-inline constexpr std::array<char, numModules> moduleSummaryLetters { 0, 'G', 'P', 'F', 'C', 'T', 'D', 'R', 'H', 'L', 'O', 'M' };
+inline constexpr std::array<char, numModules> moduleSummaryLetters { 0,   'G', 'P', 'F', 'C', 'T',
+                                                                     'D', 'R', 'H', 'L', 'O', 'M' };
 
 /** Default gesture names of pads 0..15. */
-inline constexpr std::array<const char*, numPads> noteNames {
-    "C1", "C#1", "D1", "D#1", "E1", "F1", "F#1", "G1", "G#1", "A1", "A#1", "B1", "C2", "C#2", "D2", "D#2"
-};
+inline constexpr std::array<const char*, numPads> noteNames { "C1",  "C#1", "D1",  "D#1", "E1", "F1",  "F#1", "G1",
+                                                              "G#1", "A1",  "A#1", "B1",  "C2", "C#2", "D2",  "D#2" };
 
 /** Pad colours, ARGB, indexed by a gesture's "colour". */
-inline constexpr std::array<uint32_t, numPads> padColours {
-    0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b,
-    0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b
-};
+inline constexpr std::array<uint32_t, numPads> padColours { 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b,
+                                                            0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b,
+                                                            0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b,
+                                                            0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b, 0xff9d9e9b };
 
 /** The computer-keyboard row that plays pads 0..15 by default. */
 inline constexpr const char* defaultPadKeys = "QZSEDFTGYHUJKOLP";

@@ -11,17 +11,32 @@
 namespace
 {
     // Motion targets.
-    enum Target : int { targetOff = 0, targetCutoff, targetPitch, targetGateDepth, targetCrushMix,
-                        targetDelayMix, targetVolume };
+    enum Target : int
+    {
+        targetOff = 0,
+        targetCutoff,
+        targetPitch,
+        targetGateDepth,
+        targetCrushMix,
+        targetDelayMix,
+        targetVolume
+    };
 
     constexpr float halfPi = 3.1415927f * 0.5f;
 
-    float clamp01 (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
-    bool isOn (float x) noexcept     { return x > 0.5f; }
+    float clamp01 (float x) noexcept
+    {
+        return juce::jlimit (0.0f, 1.0f, x);
+    }
+    bool isOn (float x) noexcept
+    {
+        return x > 0.5f;
+    }
 }
 
 //==============================================================================
-void GestureVoice::prepare (double newSampleRate, int newMaxBlockSize, int numChannels, const CaptureBuffer& captureBuffer)
+void GestureVoice::prepare (double newSampleRate, int newMaxBlockSize, int numChannels,
+                            const CaptureBuffer& captureBuffer)
 {
     capture = &captureBuffer;
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
@@ -77,17 +92,21 @@ void GestureVoice::reset() noexcept
     wetGain = 1.0f;
     stretchRendered = false;
 
-    stutterOn = divideOn = gateOn = pitchOn = filterOn = flangerOn = driveOn = ringOn = crushOn
-        = tapeOn = delayOn = reverbOn = false;
+    stutterOn = divideOn = gateOn = pitchOn = filterOn = flangerOn = driveOn = ringOn = crushOn = tapeOn = delayOn =
+        reverbOn = false;
 }
 
 void GestureVoice::clearEffectMemory() noexcept
 {
     // Only memories that were written since their last clear cost anything to clear.
-    if (pitchUsed)   pitchShifter.reset();
-    if (flangerUsed) flanger.reset();
-    if (delayUsed)   delay.reset();
-    if (reverbUsed)  reverb.reset();
+    if (pitchUsed)
+        pitchShifter.reset();
+    if (flangerUsed)
+        flanger.reset();
+    if (delayUsed)
+        delay.reset();
+    if (reverbUsed)
+        reverb.reset();
     pitchUsed = flangerUsed = delayUsed = reverbUsed = false;
 }
 
@@ -114,7 +133,8 @@ void GestureVoice::start (const float* newValues, const TransportClock& transpor
         const int type = choiceIndex (values[gesture_value::stutterDivisionType], 2);
         const float factor = juce::jlimit (0.25f, 4.0f, repeatFactor);
         const int loop = (int) ((float) transport.samplesPerDivision (denominator, type) * factor);
-        looper.start (*capture, std::max (loop, barLength), loop, smoothingMs, isOn (values[gesture_value::stutterReverse]));
+        looper.start (*capture, std::max (loop, barLength), loop, smoothingMs,
+                      isOn (values[gesture_value::stutterReverse]));
     }
     else
     {
@@ -161,7 +181,8 @@ void GestureVoice::start (const float* newValues, const TransportClock& transpor
     reverbOn = isOn (values[gesture_value::reverbOn]);
 
     elapsedSamples = 0;
-    setMacros (values[gesture_value::macroMovement] / 50.0f, values[gesture_value::macroSpace] / 50.0f, values[gesture_value::macroDestroy] / 100.0f);
+    setMacros (values[gesture_value::macroMovement] / 50.0f, values[gesture_value::macroSpace] / 50.0f,
+               values[gesture_value::macroDestroy] / 100.0f);
     lengthSamples = std::max<std::int64_t> (1, newLengthSamples > 0 ? newLengthSamples : barSamples);
     playTarget = 1.0f;
     tailSamples = (delayOn || reverbOn) ? tailLength : 0;
@@ -225,10 +246,14 @@ void GestureVoice::controlUpdate (double p) noexcept
 {
     const float M = movementFactor;
     const float a = clamp01 (values[gesture_value::motionAmount] * 0.01f * M);
-    const int target = values[gesture_value::motionTarget] >= 1.0f ? (int) std::min (values[gesture_value::motionTarget], 6.0f) : targetOff;
-    const float c = target == targetOff ? 0.5f
-                                        : motion_curve::value (choiceIndex (values[gesture_value::motionShape], 255), choiceIndex (values[gesture_value::motionDirection], 255),
-                                                              p, randomSeed);
+    const int target = values[gesture_value::motionTarget] >= 1.0f
+                           ? (int) std::min (values[gesture_value::motionTarget], 6.0f)
+                           : targetOff;
+    const float c =
+        target == targetOff
+            ? 0.5f
+            : motion_curve::value (choiceIndex (values[gesture_value::motionShape], 255),
+                                   choiceIndex (values[gesture_value::motionDirection], 255), p, randomSeed);
     const float u = 1.0f - a + a * c;
 
     if (stutterOn)
@@ -270,8 +295,10 @@ void GestureVoice::controlUpdate (double p) noexcept
 
     if (flangerOn)
     {
-        const float depth = juce::jlimit (0.1f, 20.0f, values[gesture_value::flangerDepth]) * 0.001f * (float) sampleRate;
-        flanger.setLfoIncrement ((double) juce::jlimit (0.02f, 10.0f, values[gesture_value::flangerRate]) * 6.283185307179586 / sampleRate);
+        const float depth =
+            juce::jlimit (0.1f, 20.0f, values[gesture_value::flangerDepth]) * 0.001f * (float) sampleRate;
+        flanger.setLfoIncrement ((double) juce::jlimit (0.02f, 10.0f, values[gesture_value::flangerRate])
+                                 * 6.283185307179586 / sampleRate);
         flanger.setDelay (depth, depth + 2.0f);
         flanger.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::flangerFeedback] * 0.01f));
         flanger.setMix (clamp01 (values[gesture_value::flangerMix] * 0.01f));
@@ -303,13 +330,15 @@ void GestureVoice::controlUpdate (double p) noexcept
         delay.setDelaySamples (juce::jlimit (1, std::max (1, delay.getLineSamples() - 1), delayStepSamples));
         delay.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::delayFeedback] * 0.01f));
         delay.setFilterFrequency (values[gesture_value::delayFilterFreq]);
-        delay.setWetLevel (clamp01 ((target == targetDelayMix ? u : 1.0f) * spaceFactor * values[gesture_value::delayMix] * 0.01f));
+        delay.setWetLevel (
+            clamp01 ((target == targetDelayMix ? u : 1.0f) * spaceFactor * values[gesture_value::delayMix] * 0.01f));
         delay.setPingPong (isOn (values[gesture_value::delayPingPong]));
     }
 
     if (reverbOn)
     {
-        reverb.setRoom (clamp01 (values[gesture_value::reverbSize] * 0.01f), clamp01 (values[gesture_value::reverbDamp] * 0.01f));
+        reverb.setRoom (clamp01 (values[gesture_value::reverbSize] * 0.01f),
+                        clamp01 (values[gesture_value::reverbDamp] * 0.01f));
         reverb.setSendLevel (clamp01 (values[gesture_value::reverbMix] * 0.01f * spaceFactor));
     }
 
@@ -317,8 +346,8 @@ void GestureVoice::controlUpdate (double p) noexcept
 }
 
 //==============================================================================
-void GestureVoice::renderStretch (float* const* outputs, const float* const* dry, int numChannels,
-                                  int startSample, int numSamples) noexcept
+void GestureVoice::renderStretch (float* const* outputs, const float* const* dry, int numChannels, int startSample,
+                                  int numSamples) noexcept
 {
     stretchRendered = false;
     numSamples = std::min (numSamples, maxBlockSize - startSample);
@@ -347,14 +376,28 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
         looper.render (workChannels, ch, startSample, numSamples);
         divideBuffer.process (workChannels, ch, startSample, numSamples);
 
-        if (gateOn)    gate.process (workChannels, ch, startSample, numSamples, elapsedSamples);
-        if (pitchOn)   { pitchShifter.process (workChannels, ch, startSample, numSamples); pitchUsed = true; }
-        if (filterOn)  filter.process (workChannels, ch, startSample, numSamples, p, progressStep);
-        if (flangerOn) { flanger.process (workChannels, ch, startSample, numSamples); flangerUsed = true; }
-        if (ringOn)    ringModulator.process (workChannels, ch, startSample, numSamples);
-        if (crushOn)   crusher.process (workChannels, ch, startSample, numSamples);
-        if (driveOn)   drive.process (workChannels, ch, startSample, numSamples);
-        if (tapeOn)    tapeStop.process (workChannels, ch, startSample, numSamples, p, progressStep);
+        if (gateOn)
+            gate.process (workChannels, ch, startSample, numSamples, elapsedSamples);
+        if (pitchOn)
+        {
+            pitchShifter.process (workChannels, ch, startSample, numSamples);
+            pitchUsed = true;
+        }
+        if (filterOn)
+            filter.process (workChannels, ch, startSample, numSamples, p, progressStep);
+        if (flangerOn)
+        {
+            flanger.process (workChannels, ch, startSample, numSamples);
+            flangerUsed = true;
+        }
+        if (ringOn)
+            ringModulator.process (workChannels, ch, startSample, numSamples);
+        if (crushOn)
+            crusher.process (workChannels, ch, startSample, numSamples);
+        if (driveOn)
+            drive.process (workChannels, ch, startSample, numSamples);
+        if (tapeOn)
+            tapeStop.process (workChannels, ch, startSample, numSamples, p, progressStep);
         if (destroyAmount > BitCrusher::destroyThreshold)
             destroyStage.process (workChannels, ch, startSample, numSamples);
     }
@@ -467,8 +510,8 @@ void GestureVoice::addTails (float* const* outputs, int numChannels, int startSa
 
         if (reverbOn)
         {
-            reverb.process (wetChannels, destination, ch, startSample, numSamples,
-                            reverbScratch[0].data(), reverbScratch[1].data());
+            reverb.process (wetChannels, destination, ch, startSample, numSamples, reverbScratch[0].data(),
+                            reverbScratch[1].data());
             reverbUsed = true;
         }
 
@@ -496,8 +539,8 @@ void GestureVoice::addTails (float* const* outputs, int numChannels, int startSa
     }
 }
 
-void GestureVoice::process (float* const* outputs, const float* const* dry, int numChannels,
-                            int startSample, int numSamples) noexcept
+void GestureVoice::process (float* const* outputs, const float* const* dry, int numChannels, int startSample,
+                            int numSamples) noexcept
 {
     renderStretch (outputs, dry, numChannels, startSample, numSamples);
     addTails (outputs, numChannels, startSample, numSamples);

@@ -50,7 +50,7 @@ public:
                 std::int64_t barSamples, float repeatFactor) noexcept;
 
     /** Fades out from the next rendered sample; delay and reverb ring on afterwards. */
-    void release() noexcept                     { playTarget = 0.0f; }
+    void release() noexcept { playTarget = 0.0f; }
 
     /** The macros as factors: movement and space 0..2, destroy 0..1 (clamped). */
     void setMacros (float movement, float space, float destroy) noexcept;
@@ -69,22 +69,22 @@ public:
 
     /** Runs the chain over [startSample, startSample + numSamples) and crossfades it into
         outputs (which hold the input or the other voice's result). */
-    void renderStretch (float* const* outputs, const float* const* dry, int numChannels,
-                        int startSample, int numSamples) noexcept;
+    void renderStretch (float* const* outputs, const float* const* dry, int numChannels, int startSample,
+                        int numSamples) noexcept;
     /** Adds delay and reverb of the stretch last rendered into outputs and advances the voice. */
     void addTails (float* const* outputs, int numChannels, int startSample, int numSamples) noexcept;
     /** renderStretch followed by addTails, for a voice that plays alone. */
-    void process (float* const* outputs, const float* const* dry, int numChannels,
-                  int startSample, int numSamples) noexcept;
+    void process (float* const* outputs, const float* const* dry, int numChannels, int startSample,
+                  int numSamples) noexcept;
 
     /** Playing, fading or ringing its tails. */
-    bool isActive() const noexcept              { return playTarget > 0.5f || fadeGain > 0.0001f || tailSamples > 0; }
+    bool isActive() const noexcept { return playTarget > 0.5f || fadeGain > 0.0001f || tailSamples > 0; }
     /** Playing a gesture (not released). */
-    bool isPlaying() const noexcept             { return playTarget > 0.5f; }
-    bool isGateOn() const noexcept              { return gateOn; }
-    bool isDelayOn() const noexcept             { return delayOn; }
+    bool isPlaying() const noexcept { return playTarget > 0.5f; }
+    bool isGateOn() const noexcept { return gateOn; }
+    bool isDelayOn() const noexcept { return delayOn; }
 
-    float getFadeGain() const noexcept          { return fadeGain; }
+    float getFadeGain() const noexcept { return fadeGain; }
     std::int64_t getLengthSamples() const noexcept { return lengthSamples; }
     std::int64_t getTailSamples() const noexcept { return tailSamples; }
     std::uint32_t getRandomSeed() const noexcept { return randomSeed; }
@@ -122,9 +122,8 @@ private:
 
     float values[numGestureValues] {};
 
-    bool stutterOn = false, divideOn = false, gateOn = false, pitchOn = false, filterOn = false,
-         flangerOn = false, driveOn = false, ringOn = false, crushOn = false, tapeOn = false,
-         delayOn = false, reverbOn = false;
+    bool stutterOn = false, divideOn = false, gateOn = false, pitchOn = false, filterOn = false, flangerOn = false,
+         driveOn = false, ringOn = false, crushOn = false, tapeOn = false, delayOn = false, reverbOn = false;
 
     // Whether the pitch, flanger, delay and reverb memories hold anything since their last clear.
     bool pitchUsed = false, flangerUsed = false, delayUsed = false, reverbUsed = false;

@@ -6,8 +6,8 @@
 /** One press or release of a pad. */
 struct PadEvent
 {
-    int pad = 0;          // 0..15
-    bool noteOn = false;  // true press, false release
+    int pad = 0;         // 0..15
+    bool noteOn = false; // true press, false release
 };
 
 /** Pad presses and releases from the message thread (one producer) to the audio thread

@@ -5,9 +5,9 @@
     Audio thread only. `ppqPosition` is the position at the first sample of the block. */
 struct TransportClock
 {
-    double bpm = 120.0;             // quarter notes per minute
-    double sampleRate = 44100.0;    // Hz
-    double ppqPosition = 0.0;       // position in quarter notes at the block's first sample
+    double bpm = 120.0;          // quarter notes per minute
+    double sampleRate = 44100.0; // Hz
+    double ppqPosition = 0.0;    // position in quarter notes at the block's first sample
     bool isPlaying = false;
     int timeSigNumerator = 4;
     int timeSigDenominator = 4;

@@ -9,16 +9,16 @@
 struct MidiClockFollower
 {
     double sampleRate = 44100.0;
-    double bpm = 120.0;              // estimated tempo
-    bool locked = false;             // a tempo was measured and the clock has not been lost since
-    bool running = false;            // start, continue or a measured tick; stop clears it
-    std::int64_t tickCount = 0;      // ticks since start (or derived from a song position)
-    double positionBeats = 0.0;      // quarter notes at the last tick, start or song position
-    double samplesSinceTick = 0.0;   // samples since the last tick, start, continue or song position
-    bool hasPreviousTick = false;    // the next tick measures an interval
+    double bpm = 120.0;                 // estimated tempo
+    bool locked = false;                // a tempo was measured and the clock has not been lost since
+    bool running = false;               // start, continue or a measured tick; stop clears it
+    std::int64_t tickCount = 0;         // ticks since start (or derived from a song position)
+    double positionBeats = 0.0;         // quarter notes at the last tick, start or song position
+    double samplesSinceTick = 0.0;      // samples since the last tick, start, continue or song position
+    bool hasPreviousTick = false;       // the next tick measures an interval
     bool nextTickMarksPosition = false; // the next tick is the first one after start, continue
                                         // or a song position: it plays at the position, not one tick on
-    double intervals[24] {};         // accepted tick intervals, in samples
+    double intervals[24] {};            // accepted tick intervals, in samples
     int intervalCount = 0;
     int intervalIndex = 0;
 

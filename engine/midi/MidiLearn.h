@@ -27,16 +27,16 @@ enum LearnTarget : int
 
 namespace midi_learn
 {
-    constexpr int numLearnableParameters = 8;  // targets 0..7
-    constexpr int numMappedTargets = 12;       // targets 0..11, stored in macroMappings
-    constexpr int firstBankTarget = learnBank1;  // banks 0..3
-    constexpr int firstPadTarget = learnPad0;    // pads 0..15, stored in padNotes
+    constexpr int numLearnableParameters = 8;   // targets 0..7
+    constexpr int numMappedTargets = 12;        // targets 0..11, stored in macroMappings
+    constexpr int firstBankTarget = learnBank1; // banks 0..3
+    constexpr int firstPadTarget = learnPad0;   // pads 0..15, stored in padNotes
     constexpr int numLearnTargets = firstPadTarget + numPads;
 
     /** A mapping is -1 (none), a controller number 0..119, or noteMappingOffset + a note number. */
     constexpr int noMapping = -1;
     constexpr int noteMappingOffset = 128;
-    constexpr int sustainController = 64;          // never learned
+    constexpr int sustainController = 64;           // never learned
     constexpr int firstChannelModeController = 120; // 120..127 are never learned
 
     /** The parameter IDs of targets 0..7, in target order. */
@@ -46,9 +46,15 @@ namespace midi_learn
     extern const char* const learnTargetNames[numMappedTargets];
 
     /** The note a pad plays until another note is learned for it: 36..51. */
-    constexpr int defaultPadNote (int pad) noexcept { return 36 + pad; }
+    constexpr int defaultPadNote (int pad) noexcept
+    {
+        return 36 + pad;
+    }
 
-    constexpr int noteMapping (int note) noexcept { return noteMappingOffset + note; }
+    constexpr int noteMapping (int note) noexcept
+    {
+        return noteMappingOffset + note;
+    }
 
     constexpr bool isLearnableController (int controller) noexcept
     {
@@ -58,11 +64,17 @@ namespace midi_learn
     /** One MIDI message as the learn pass sees it; anything else is `other`. */
     struct LearnMessage
     {
-        enum Kind { other, controller, noteOn, noteOff };
+        enum Kind
+        {
+            other,
+            controller,
+            noteOn,
+            noteOff
+        };
 
         Kind kind = other;
-        int number = 0;  // controller or note number
-        int value = 0;   // controller value or note-on velocity
+        int number = 0; // controller or note number
+        int value = 0;  // controller value or note-on velocity
 
         /** Reads a raw message without building a juce::MidiMessage (which may allocate for long ones). */
         static LearnMessage fromRaw (const juce::uint8* data, int numBytes) noexcept

@@ -12,11 +12,13 @@ namespace
     const juce::Identifier selectedGestureId ("selectedGesture");
     const juce::Identifier activeBankId ("activeBank");
 
-    juce::Identifier padKeyId (int pad) { return state_properties::padKey (pad); }
+    juce::Identifier padKeyId (int pad)
+    {
+        return state_properties::padKey (pad);
+    }
 }
 
-GestureBank::GestureBank (juce::AudioProcessorValueTreeState& stateToUse)
-    : apvts (stateToUse)
+GestureBank::GestureBank (juce::AudioProcessorValueTreeState& stateToUse) : apvts (stateToUse)
 {
     for (auto& slot : slots)
         for (auto& value : slot.values)
@@ -103,8 +105,8 @@ void GestureBank::readSlotFromTree (int slot, const juce::ValueTree& gesture)
     for (int j = 0; j < numGestureValues; ++j)
     {
         const auto* stored = gesture.getPropertyPointer (attributeIds[(size_t) j]);
-        const double value = stored != nullptr ? static_cast<double> (*stored)
-                                               : (double) gestureParameterTable[(size_t) j].defaultValue;
+        const double value =
+            stored != nullptr ? static_cast<double> (*stored) : (double) gestureParameterTable[(size_t) j].defaultValue;
         record.set (j, sanitisedValue (j, value));
     }
 }
@@ -314,7 +316,7 @@ int GestureBank::getPadKey (int pad) const
     pad = clampPad (pad);
     const int defaultKey = (int) defaultPadKeys[pad];
     return state_values::readIndex (getLiveState().getProperty (padKeyId (pad), defaultKey), defaultKey,
-                                   std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 void GestureBank::setPadKey (int pad, int keyCode)
@@ -326,7 +328,8 @@ void GestureBank::setPadKey (int pad, int keyCode)
 juce::Colour GestureBank::getPadColour (int pad) const
 {
     pad = clampPad (pad);
-    const int colour = state_values::readIndex (gestureChild (slotOf (pad)).getProperty (colourId, pad), pad, 0, numPads - 1);
+    const int colour =
+        state_values::readIndex (gestureChild (slotOf (pad)).getProperty (colourId, pad), pad, 0, numPads - 1);
     return juce::Colour (padColours[(size_t) colour]);
 }
 

@@ -11,8 +11,7 @@
 /** The 64 gestures (4 banks of 16 pads). Keeps three things in step: the slots that
     the audio thread reads, the GESTURES subtree of the state tree, and the 60
     per-gesture parameters, which always show the selected gesture of the current bank. */
-class GestureBank : public juce::AudioProcessorValueTreeState::Listener,
-                    private juce::Timer
+class GestureBank : public juce::AudioProcessorValueTreeState::Listener, private juce::Timer
 {
 public:
     explicit GestureBank (juce::AudioProcessorValueTreeState& stateToUse);
@@ -132,7 +131,10 @@ public:
         Set by parameter changes on any thread, taken by the write-back. */
     std::atomic<uint64_t> dirtySlots { 0 };
 
-    static juce::String attributeNameFor (const juce::String& parameterId) { return parameterId.replaceCharacter ('.', '_'); }
+    static juce::String attributeNameFor (const juce::String& parameterId)
+    {
+        return parameterId.replaceCharacter ('.', '_');
+    }
 
 private:
     void timerCallback() override;

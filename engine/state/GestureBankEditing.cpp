@@ -26,14 +26,17 @@ namespace
         float exponential (float base, float octaves) { return base * std::pow (2.0f, octaves * u()); }
     };
 
-    bool isLocked (int locks, int module) noexcept { return (locks & (1 << module)) != 0; }
+    bool isLocked (int locks, int module) noexcept
+    {
+        return (locks & (1 << module)) != 0;
+    }
 }
 
 //==============================================================================
 int GestureBank::getGenerateLocks() const
 {
     return state_values::readIndex (getLiveState().getProperty (state_properties::generateLocks), 0,
-                                   std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
+                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
 void GestureBank::setGenerateLock (int module, bool locked)
@@ -59,9 +62,9 @@ void GestureBank::generateSlot (int slot, int intensity)
     if (! isLocked (locks, stutterModule))
     {
         set (gesture_value::stutterOn, draw.chance (0.9f));
-        set (gesture_value::stutterDivision, subtle  ? draw.pick ({ 2, 2, 3, 3, 3, 4 })
-                                               : extreme ? draw.pick ({ 3, 4, 4, 5, 5, 6, 2 })
-                                                         : draw.pick ({ 2, 3, 3, 3, 4, 4, 4, 5, 1 }));
+        set (gesture_value::stutterDivision, subtle    ? draw.pick ({ 2, 2, 3, 3, 3, 4 })
+                                             : extreme ? draw.pick ({ 3, 4, 4, 5, 5, 6, 2 })
+                                                       : draw.pick ({ 2, 3, 3, 3, 4, 4, 4, 5, 1 }));
         float type = 0.0f;
         if (draw.u() >= 0.7f)
             type = draw.u() < 0.5f ? 1.0f : 2.0f;
@@ -87,8 +90,8 @@ void GestureBank::generateSlot (int slot, int intensity)
     {
         set (gesture_value::pitchOn, draw.scaled (0.3f));
         const float octaveChance = subtle ? 0.05f : (extreme ? 0.4f : 0.15f);
-        set (gesture_value::pitchSemitones, draw.u() < octaveChance ? draw.pick ({ -24, 24 })
-                                                                        : draw.pick ({ -12, -7, -5, 5, 7, 12 }));
+        set (gesture_value::pitchSemitones,
+             draw.u() < octaveChance ? draw.pick ({ -24, 24 }) : draw.pick ({ -12, -7, -5, 5, 7, 12 }));
         set (gesture_value::pitchGlide, draw.range (20, 200));
     }
 
@@ -170,9 +173,11 @@ void GestureBank::generateSlot (int slot, int intensity)
     set (gesture_value::motionTarget, draw.u() < 0.3f ? 0.0f : (float) (1 + draw.random.nextInt (6)));
     set (gesture_value::motionShape, (float) draw.random.nextInt (6));
     set (gesture_value::motionDirection, (float) draw.random.nextInt (3));
-    set (gesture_value::motionAmount, subtle ? draw.range (20, 50) : (extreme ? draw.range (50, 100) : draw.range (30, 80)));
+    set (gesture_value::motionAmount,
+         subtle ? draw.range (20, 50) : (extreme ? draw.range (50, 100) : draw.range (30, 80)));
     set (gesture_value::macroRepeat, draw.pick ({ 25, 50, 50, 50, 50, 75, 0, 100 }));
-    set (gesture_value::macroMovement, subtle ? draw.range (30, 60) : (extreme ? draw.range (50, 90) : draw.range (35, 75)));
+    set (gesture_value::macroMovement,
+         subtle ? draw.range (30, 60) : (extreme ? draw.range (50, 90) : draw.range (35, 75)));
     set (gesture_value::macroSpace, draw.range (25, 70));
 
     float destroy = 0.0f;
@@ -213,7 +218,7 @@ void GestureBank::clearSlot (int slot)
             continue;
 
         const auto run = moduleValueRanges[(size_t) module];
-        record.set (run.first, 0.0f);   // off, stutter included
+        record.set (run.first, 0.0f); // off, stutter included
         for (int i = run.first + 1; i <= run.last; ++i)
             record.set (i, gestureParameterTable[(size_t) i].defaultValue);
     }
@@ -361,4 +366,3 @@ void GestureBank::pasteBank (int bank)
     if (bank == currentBank.load())
         applySlot (selectedPad.load());
 }
-

@@ -4,25 +4,28 @@ namespace
 {
     using Layout = juce::AudioProcessorValueTreeState::ParameterLayout;
 
-    juce::ParameterID pid (const char* id) { return { id, 1 }; }
+    juce::ParameterID pid (const char* id)
+    {
+        return { id, 1 };
+    }
 
     void addSwitch (Layout& layout, const char* id, const char* name, bool defaultOn)
     {
         layout.add (std::make_unique<juce::AudioParameterBool> (pid (id), name, defaultOn));
     }
 
-    void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices, int defaultIndex)
+    void addChoice (Layout& layout, const char* id, const char* name, const juce::StringArray& choices,
+                    int defaultIndex)
     {
         layout.add (std::make_unique<juce::AudioParameterChoice> (pid (id), name, choices, defaultIndex));
     }
 
-    void addFloat (Layout& layout, const char* id, const char* name, float start, float end, float interval,
-                   float skew, float defaultValue, const char* label)
+    void addFloat (Layout& layout, const char* id, const char* name, float start, float end, float interval, float skew,
+                   float defaultValue, const char* label)
     {
-        layout.add (std::make_unique<juce::AudioParameterFloat> (pid (id), name,
-                                                                 juce::NormalisableRange<float> (start, end, interval, skew),
-                                                                 defaultValue,
-                                                                 juce::AudioParameterFloatAttributes().withLabel (label)));
+        layout.add (std::make_unique<juce::AudioParameterFloat> (
+            pid (id), name, juce::NormalisableRange<float> (start, end, interval, skew), defaultValue,
+            juce::AudioParameterFloatAttributes().withLabel (label)));
     }
 
     void addPercent (Layout& layout, const char* id, const char* name, float defaultValue)

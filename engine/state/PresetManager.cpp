@@ -7,10 +7,8 @@
 #include "state/UserFolders.h"
 
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse,
-                              std::function<void()> presetLoadedCallback,
-                              std::function<void()> beforeSaveCallback)
-    : onPresetLoaded (std::move (presetLoadedCallback)),
-      onBeforeSave (std::move (beforeSaveCallback)),
+                              std::function<void()> presetLoadedCallback, std::function<void()> beforeSaveCallback)
+    : onPresetLoaded (std::move (presetLoadedCallback)), onBeforeSave (std::move (beforeSaveCallback)),
       apvts (stateToUse)
 {
 }
@@ -18,8 +16,8 @@ PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse,
 //==============================================================================
 const juce::StringArray& PresetManager::presetCategories()
 {
-    static const juce::StringArray categories { "Subtle Movement", "Drum Fills", "Vocal Glitch",
-                                                "Transitions",     "Build Ups",  "Breakdowns",
+    static const juce::StringArray categories { "Subtle Movement", "Drum Fills",  "Vocal Glitch",
+                                                "Transitions",     "Build Ups",   "Breakdowns",
                                                 "Ambient",         "Destruction", "Live Performance" };
     return categories;
 }
@@ -115,8 +113,8 @@ juce::StringArray PresetManager::getPresetNames() const
 {
     juce::StringArray names;
 
-    for (const auto& file : presetsFolder().findChildFiles (juce::File::findFiles, false,
-                                                            juce::String ("*") + fileExtension))
+    for (const auto& file :
+         presetsFolder().findChildFiles (juce::File::findFiles, false, juce::String ("*") + fileExtension))
         names.add (file.getFileNameWithoutExtension());
 
     for (const auto& preset : getFactoryPresets())

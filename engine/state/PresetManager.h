@@ -24,8 +24,7 @@ public:
         int size = 0;
     };
 
-    PresetManager (juce::AudioProcessorValueTreeState& stateToUse,
-                   std::function<void()> presetLoadedCallback,
+    PresetManager (juce::AudioProcessorValueTreeState& stateToUse, std::function<void()> presetLoadedCallback,
                    std::function<void()> beforeSaveCallback);
 
     //==============================================================================

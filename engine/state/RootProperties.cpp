@@ -1,8 +1,7 @@
 #include "state/RootProperties.h"
 #include "state/GestureBank.h"
 
-RootProperties::RootProperties (GestureBank& bank)
-    : gestureBank (bank)
+RootProperties::RootProperties (GestureBank& bank) : gestureBank (bank)
 {
 }
 

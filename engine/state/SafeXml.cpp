@@ -65,5 +65,6 @@ std::unique_ptr<juce::XmlElement> parseXmlBlobSafely (const void* data, int size
     if (length <= 0)
         return {};
 
-    return parseXmlSafely (juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
+    return parseXmlSafely (
+        juce::String::fromUTF8 (static_cast<const char*> (data) + 8, juce::jmin (sizeInBytes - 8, length)));
 }

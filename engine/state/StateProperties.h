@@ -27,10 +27,16 @@ namespace state_properties
     inline const juce::Identifier uiMotionEnabled { "uiMotionEnabled" };
 
     /** "padKey" followed by the pad number 0..15. */
-    inline juce::Identifier padKey (int pad) { return juce::Identifier ("padKey" + juce::String (pad)); }
+    inline juce::Identifier padKey (int pad)
+    {
+        return juce::Identifier ("padKey" + juce::String (pad));
+    }
 
     /** "macroCC" followed by the target number 0..11: controller assignments of old states. */
-    inline juce::Identifier legacyMacroCC (int target) { return juce::Identifier ("macroCC" + juce::String (target)); }
+    inline juce::Identifier legacyMacroCC (int target)
+    {
+        return juce::Identifier ("macroCC" + juce::String (target));
+    }
 
     /** The screen and keyboard settings that a preset load, an undo and a redo leave as
         they are: the 8 UI settings the editor reads back, then "padKey0" ... "padKey15". */
@@ -38,8 +44,8 @@ namespace state_properties
     {
         static const juce::Array<juce::Identifier> names = []
         {
-            juce::Array<juce::Identifier> list { uiKeysEnabled, uiDarkMode, uiGreenAccent, uiLiteMode,
-                                                 uiLiteSpectrum, uiMotionEnabled, uiWidth, uiLiteWidth };
+            juce::Array<juce::Identifier> list { uiKeysEnabled,  uiDarkMode,      uiGreenAccent, uiLiteMode,
+                                                 uiLiteSpectrum, uiMotionEnabled, uiWidth,       uiLiteWidth };
             for (int pad = 0; pad < 16; ++pad)
                 list.add (padKey (pad));
             return list;

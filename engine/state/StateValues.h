@@ -45,7 +45,8 @@ namespace state_values
             if (! std::isfinite (value))
                 child.setProperty (valueProperty, parameter->convertFrom0to1 (parameter->getValue()), nullptr);
             else if (value < range.start || value > range.end)
-                child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, value), nullptr);
+                child.setProperty (valueProperty, juce::jlimit ((double) range.start, (double) range.end, value),
+                                   nullptr);
         }
     }
 

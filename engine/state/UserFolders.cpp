@@ -6,7 +6,7 @@ namespace
 {
     juce::File userApplicationDataFolder()
     {
-       #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
         // JUCE only looks at ~/.config/user-dirs.dirs; the XDG base-directory rules
         // put an absolute $XDG_CONFIG_HOME first.
         if (const char* xdg = std::getenv ("XDG_CONFIG_HOME"))
@@ -15,7 +15,7 @@ namespace
             if (juce::File::isAbsolutePath (path))
                 return juce::File (path);
         }
-       #endif
+#endif
 
         return juce::File::getSpecialLocation (juce::File::userApplicationDataDirectory);
     }

@@ -70,16 +70,15 @@ namespace
 }
 
 //==============================================================================
-Alt3dLookAndFeel::Alt3dLookAndFeel (const AccentTheme& accentToHold)
-    : MaelricLookAndFeel (accentToHold)
+Alt3dLookAndFeel::Alt3dLookAndFeel (const AccentTheme& accentToHold) : MaelricLookAndFeel (accentToHold)
 {
     // In index order: every tinted image comes after its source.
     for (int i = 0; i < numImages; ++i)
     {
         const auto& from = imageSources[i];
         images[(size_t) i] = from.resourceName != nullptr
-                               ? loadEmbeddedImage (from.resourceName)
-                               : tintImage (images[(size_t) from.tintedFrom], juce::Colour (from.tint));
+                                 ? loadEmbeddedImage (from.resourceName)
+                                 : tintImage (images[(size_t) from.tintedFrom], juce::Colour (from.tint));
     }
 }
 
@@ -170,7 +169,8 @@ juce::Image Alt3dLookAndFeel::tintImage (const juce::Image& source, juce::Colour
         {
             const auto c = in.getPixelColour (x, y);
             const auto lightness = juce::jlimit (0.0, 1.0, (double) lightnessOf (c) - mean + targetLightness);
-            out.setPixelColour (x, y, juce::Colour::fromHSL (hue, saturation, (float) lightness, (float) c.getAlpha() / 255.0f));
+            out.setPixelColour (
+                x, y, juce::Colour::fromHSL (hue, saturation, (float) lightness, (float) c.getAlpha() / 255.0f));
         }
     }
 
@@ -190,10 +190,12 @@ void Alt3dLookAndFeel::drawSprite (juce::Graphics& g, const juce::Image& image, 
 }
 
 //==============================================================================
-void Alt3dLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button, const juce::Colour& backgroundColour,
-                                             bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown)
+void Alt3dLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& button,
+                                             const juce::Colour& backgroundColour, bool shouldDrawButtonAsHighlighted,
+                                             bool shouldDrawButtonAsDown)
 {
-    const bool isTrigger = button.getProperties()[StyleProperty::maelricStyle].toString() == StyleProperty::triggerStyle;
+    const bool isTrigger =
+        button.getProperties()[StyleProperty::maelricStyle].toString() == StyleProperty::triggerStyle;
     const bool on = button.getToggleState();
     const bool dim = hasFlag (button, StyleProperty::maelricDim);
     const bool header = hasFlag (button, StyleProperty::maelricHeaderButton);
@@ -214,15 +216,15 @@ void Alt3dLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& bu
 
     if (! images[face].isValid())
     {
-        MaelricLookAndFeel::drawButtonBackground (g, button, backgroundColour,
-                                                  shouldDrawButtonAsHighlighted, shouldDrawButtonAsDown);
+        MaelricLookAndFeel::drawButtonBackground (g, button, backgroundColour, shouldDrawButtonAsHighlighted,
+                                                  shouldDrawButtonAsDown);
         return;
     }
 
     const auto bounds = button.getLocalBounds().toFloat();
     drawNineSlice (g, images[face],
-                   { bounds.getX() - 4.0f, bounds.getY() - 4.0f,
-                     juce::jmax (0.0f, bounds.getWidth() + 8.0f), juce::jmax (0.0f, bounds.getHeight() + 8.0f) },
+                   { bounds.getX() - 4.0f, bounds.getY() - 4.0f, juce::jmax (0.0f, bounds.getWidth() + 8.0f),
+                     juce::jmax (0.0f, bounds.getHeight() + 8.0f) },
                    nineSliceSourceInset, nineSliceDestInset);
 
     const float corner = isTrigger ? 5.0f : 2.0f;
@@ -306,13 +308,14 @@ void Alt3dLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton& 
 }
 
 //==============================================================================
-void Alt3dLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                         float sliderPos, float minSliderPos, float maxSliderPos,
-                                         juce::Slider::SliderStyle style, juce::Slider& slider)
+void Alt3dLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                         float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                         juce::Slider& slider)
 {
     if (style != juce::Slider::LinearHorizontal)
     {
-        MaelricLookAndFeel::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style, slider);
+        MaelricLookAndFeel::drawLinearSlider (g, x, y, width, height, sliderPos, minSliderPos, maxSliderPos, style,
+                                              slider);
         return;
     }
 
@@ -332,8 +335,8 @@ void Alt3dLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wi
         g.fillRoundedRectangle ({ left, cy - 4.0f, sliderPos - left, 8.0f }, 4.0f);
     }
 
-    const auto& cap = images[greenSelected ? (dark ? faderCapDarkGreen : faderCapLightGreen)
-                                           : (dark ? faderCapDark : faderCapLight)];
+    const auto& cap =
+        images[greenSelected ? (dark ? faderCapDarkGreen : faderCapLightGreen) : (dark ? faderCapDark : faderCapLight)];
     constexpr float capHeight = 34.0f;
     const float capWidth = cap.isValid() ? (float) cap.getWidth() * capHeight / (float) cap.getHeight() : 7.0f;
     const juce::Rectangle<float> capArea (sliderPos - capWidth / 2.0f, cy - capHeight / 2.0f, capWidth, capHeight);
@@ -348,16 +351,16 @@ void Alt3dLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int wi
     }
 
     const auto base = dark ? ThemePalette::chassisDark : ThemePalette::chassisLight;
-    g.setGradientFill (juce::ColourGradient::vertical (base.brighter (0.15f), capArea.getY(),
-                                                       base.darker (0.1f), capArea.getBottom()));
+    g.setGradientFill (juce::ColourGradient::vertical (base.brighter (0.15f), capArea.getY(), base.darker (0.1f),
+                                                       capArea.getBottom()));
     g.fillRoundedRectangle (capArea, 3.0f);
     g.setColour (accent.accent);
     g.fillRect (juce::Rectangle<float> (sliderPos - 0.75f, capArea.getY() + 2.0f, 1.5f, 30.0f));
 }
 
 void Alt3dLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                         float sliderPosProportional, float rotaryStartAngle,
-                                         float rotaryEndAngle, juce::Slider& slider)
+                                         float sliderPosProportional, float rotaryStartAngle, float rotaryEndAngle,
+                                         juce::Slider& slider)
 {
     const float angle = rotaryStartAngle + sliderPosProportional * (rotaryEndAngle - rotaryStartAngle);
     const float size = (float) juce::jmin (width, height);
@@ -395,8 +398,8 @@ void Alt3dLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
 
     if (! body.isValid())
     {
-        MaelricLookAndFeel::drawRotarySlider (g, x, y, width, height, sliderPosProportional,
-                                              rotaryStartAngle, rotaryEndAngle, slider);
+        MaelricLookAndFeel::drawRotarySlider (g, x, y, width, height, sliderPosProportional, rotaryStartAngle,
+                                              rotaryEndAngle, slider);
         return;
     }
 
@@ -428,8 +431,8 @@ void Alt3dLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int wi
     drawPositionDot (g, centre, radius, angle);
 }
 
-void Alt3dLookAndFeel::drawPointerLine (juce::Graphics& g, juce::Point<float> centre, float fromRadius,
-                                        float toRadius, float angle, float width) const
+void Alt3dLookAndFeel::drawPointerLine (juce::Graphics& g, juce::Point<float> centre, float fromRadius, float toRadius,
+                                        float angle, float width) const
 {
     const float s = std::sin (angle);
     const float c = std::cos (angle);
@@ -447,7 +450,8 @@ void Alt3dLookAndFeel::drawPointerLine (juce::Graphics& g, juce::Point<float> ce
 void Alt3dLookAndFeel::drawPositionDot (juce::Graphics& g, juce::Point<float> centre, float radius, float angle) const
 {
     const float t = 0.127f * radius;
-    const juce::Point<float> at (centre.x + 0.51f * radius * std::sin (angle), centre.y - 0.51f * radius * std::cos (angle));
+    const juce::Point<float> at (centre.x + 0.51f * radius * std::sin (angle),
+                                 centre.y - 0.51f * radius * std::cos (angle));
 
     g.setColour (juce::Colours::black.withAlpha (0.5f));
     g.fillEllipse (at.x - 0.62f * t, at.y + 0.6f - 0.62f * t, 1.24f * t, 1.24f * t);

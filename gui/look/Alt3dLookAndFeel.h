@@ -15,30 +15,30 @@ public:
     /** The 24 images, by number. */
     enum ImageIndex
     {
-        knobBodyLight = 0,    ///< "spr_knob_dark_png": knob body, light scheme
-        knobBodyDark,         ///< "spr_knob_dark_photo_png": knob body, dark scheme
-        padFace,              ///< "spr_pad_dark_png": pad; module button face, dark scheme
-        padSelectedFace,      ///< "spr_pad_sel_dark_png": selected pad
-        padAccentFace,        ///< the pad face tinted with the accent: lit pad
-        keyFace,              ///< "spr_key_dark_png": plain button face
-        keyDimFace,           ///< "spr_key_on_dark_png": dimmed button face
-        keyHotFace,           ///< "spr_key_hot_dark_png": held, not drawn
-        keyOnFace,            ///< the key face tinted with the accent: any toggled-on button
-        keyModuleLightFace,   ///< the key face tinted chassis grey: module button, light scheme
-        keyHeaderFace,        ///< the key face tinted dark grey: header button
-        triggerFace,          ///< "spr_trigger_dark_png": TRIGGER button when not on
-        switchOff,            ///< "spr_switch_off_dark_png"
-        switchOn,             ///< "spr_switch_on_dark_png"
-        switchThumb,          ///< "spr_thumb_dark_png": held, not drawn
-        knobSteppedDark,      ///< "spr_knob_stepped_dark_png": held, not drawn
-        knobSteppedFluo,      ///< "spr_knob_stepped_fluo_png": held, not drawn
-        knobSteppedLight,     ///< "spr_knob_stepped_light_png": held, not drawn
-        knobNeedleDark,       ///< "spr_knob_needle_dark_png": module and flat knobs, dark scheme
-        knobNeedleLight,      ///< "spr_knob_needle_light_png": module and flat knobs, light scheme
-        faderCapDark,         ///< "spr_fader_cap_dark_png": orange accent, dark scheme
-        faderCapLight,        ///< "spr_fader_cap_light_png": orange accent, light scheme
-        faderCapDarkGreen,    ///< "spr_fader_cap_dark_green_png": green accent, dark scheme
-        faderCapLightGreen,   ///< "spr_fader_cap_light_green_png": green accent, light scheme
+        knobBodyLight = 0,  ///< "spr_knob_dark_png": knob body, light scheme
+        knobBodyDark,       ///< "spr_knob_dark_photo_png": knob body, dark scheme
+        padFace,            ///< "spr_pad_dark_png": pad; module button face, dark scheme
+        padSelectedFace,    ///< "spr_pad_sel_dark_png": selected pad
+        padAccentFace,      ///< the pad face tinted with the accent: lit pad
+        keyFace,            ///< "spr_key_dark_png": plain button face
+        keyDimFace,         ///< "spr_key_on_dark_png": dimmed button face
+        keyHotFace,         ///< "spr_key_hot_dark_png": held, not drawn
+        keyOnFace,          ///< the key face tinted with the accent: any toggled-on button
+        keyModuleLightFace, ///< the key face tinted chassis grey: module button, light scheme
+        keyHeaderFace,      ///< the key face tinted dark grey: header button
+        triggerFace,        ///< "spr_trigger_dark_png": TRIGGER button when not on
+        switchOff,          ///< "spr_switch_off_dark_png"
+        switchOn,           ///< "spr_switch_on_dark_png"
+        switchThumb,        ///< "spr_thumb_dark_png": held, not drawn
+        knobSteppedDark,    ///< "spr_knob_stepped_dark_png": held, not drawn
+        knobSteppedFluo,    ///< "spr_knob_stepped_fluo_png": held, not drawn
+        knobSteppedLight,   ///< "spr_knob_stepped_light_png": held, not drawn
+        knobNeedleDark,     ///< "spr_knob_needle_dark_png": module and flat knobs, dark scheme
+        knobNeedleLight,    ///< "spr_knob_needle_light_png": module and flat knobs, light scheme
+        faderCapDark,       ///< "spr_fader_cap_dark_png": orange accent, dark scheme
+        faderCapLight,      ///< "spr_fader_cap_light_png": orange accent, light scheme
+        faderCapDarkGreen,  ///< "spr_fader_cap_dark_green_png": green accent, dark scheme
+        faderCapLightGreen, ///< "spr_fader_cap_light_green_png": green accent, light scheme
         numImages
     };
 
@@ -75,8 +75,8 @@ public:
 
     /** Draws the image as a nine-slice face into dest (corners of destInset pixels cut at
         sourceInset pixels), from a copy pre-scaled for the drawn size. */
-    void drawNineSlice (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> dest,
-                        int sourceInset, float destInset);
+    void drawNineSlice (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> dest, int sourceInset,
+                        float destInset);
 
     /** Draws the image into the target like Graphics::drawImage with opacity 1, from a copy
         pre-scaled for the drawn size: cheaper and smoother than scaling at every paint. */
@@ -86,20 +86,18 @@ public:
     //==============================================================================
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
-                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
 
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPos, float minSliderPos, float maxSliderPos,
-                           juce::Slider::SliderStyle, juce::Slider&) override;
-    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle,
-                           float rotaryEndAngle, juce::Slider&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
 private:
     void applyComboTextColour();
-    void drawPointerLine (juce::Graphics& g, juce::Point<float> centre, float fromRadius, float toRadius,
-                          float angle, float width) const;
+    void drawPointerLine (juce::Graphics& g, juce::Point<float> centre, float fromRadius, float toRadius, float angle,
+                          float width) const;
     void drawPositionDot (juce::Graphics& g, juce::Point<float> centre, float radius, float angle) const;
 
     Alt3dImages images;

@@ -2,8 +2,7 @@
 
 #include "EditorFonts.h"
 
-ContextMenuLookAndFeel::ContextMenuLookAndFeel (const AccentTheme& accentToHold)
-    : MaelricLookAndFeel (accentToHold)
+ContextMenuLookAndFeel::ContextMenuLookAndFeel (const AccentTheme& accentToHold) : MaelricLookAndFeel (accentToHold)
 {
 }
 
@@ -14,10 +13,10 @@ void ContextMenuLookAndFeel::drawPopupMenuBackground (juce::Graphics& g, int wid
     g.drawRect (0, 0, width, height, 1);
 }
 
-void ContextMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area,
-                                                bool isSeparator, bool isActive, bool isHighlighted, bool,
-                                                bool, const juce::String& text, const juce::String& shortcutKeyText,
-                                                const juce::Drawable*, const juce::Colour*)
+void ContextMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::Rectangle<int>& area, bool isSeparator,
+                                                bool isActive, bool isHighlighted, bool, bool, const juce::String& text,
+                                                const juce::String& shortcutKeyText, const juce::Drawable*,
+                                                const juce::Colour*)
 {
     const auto& palette = lookColours;
 
@@ -35,7 +34,8 @@ void ContextMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
         g.fillRect (area);
     }
 
-    const juce::Rectangle<int> textArea (area.getX() + 12, area.getY(), juce::jmax (0, area.getWidth() - 24), area.getHeight());
+    const juce::Rectangle<int> textArea (area.getX() + 12, area.getY(), juce::jmax (0, area.getWidth() - 24),
+                                         area.getHeight());
 
     g.setColour (isActive ? palette.text : palette.buttonText.withAlpha (0.4f));
     g.setFont (editorFont (13.0f));

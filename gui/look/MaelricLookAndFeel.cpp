@@ -26,8 +26,8 @@ namespace
     // (x + 0.5, y + 0.5, w - 1, h - 1): a 1-px outline drawn on it lies on whole pixels.
     juce::Rectangle<float> insetByHalfPixel (juce::Rectangle<float> area)
     {
-        return { area.getX() + 0.5f, area.getY() + 0.5f,
-                 juce::jmax (0.0f, area.getWidth() - 1.0f), juce::jmax (0.0f, area.getHeight() - 1.0f) };
+        return { area.getX() + 0.5f, area.getY() + 0.5f, juce::jmax (0.0f, area.getWidth() - 1.0f),
+                 juce::jmax (0.0f, area.getHeight() - 1.0f) };
     }
 
     juce::Path roundedOutline (juce::Rectangle<float> area, float cornerSize)
@@ -45,8 +45,7 @@ namespace
 }
 
 //==============================================================================
-MaelricLookAndFeel::MaelricLookAndFeel (const AccentTheme& accentToHold)
-    : accent (accentToHold)
+MaelricLookAndFeel::MaelricLookAndFeel (const AccentTheme& accentToHold) : accent (accentToHold)
 {
     chakraPetch500 = loadEmbeddedTypeface ("chakrapetch500_ttf");
     chakraPetch600 = loadEmbeddedTypeface ("chakrapetch600_ttf");
@@ -129,11 +128,10 @@ juce::Typeface::Ptr MaelricLookAndFeel::getTypefaceForFont (const juce::Font& fo
 }
 
 //==============================================================================
-void MaelricLookAndFeel::drawScreen (juce::Graphics& g, juce::Rectangle<float> area, bool dark,
-                                     float cornerSize, juce::Colour fill)
+void MaelricLookAndFeel::drawScreen (juce::Graphics& g, juce::Rectangle<float> area, bool dark, float cornerSize,
+                                     juce::Colour fill)
 {
-    const auto body = fill.isTransparent() ? (dark ? ThemePalette::chassisDark : ThemePalette::chassisLight)
-                                           : fill;
+    const auto body = fill.isTransparent() ? (dark ? ThemePalette::chassisDark : ThemePalette::chassisLight) : fill;
     g.setColour (body);
     g.fillRoundedRectangle (area, cornerSize);
 
@@ -141,8 +139,8 @@ void MaelricLookAndFeel::drawScreen (juce::Graphics& g, juce::Rectangle<float> a
         juce::Graphics::ScopedSaveState saved (g);
         g.reduceClipRegion (roundedOutline (area, cornerSize));
 
-        g.setGradientFill (juce::ColourGradient (black.withAlpha (0.55f), 0.0f, area.getY(),
-                                                 black.withAlpha (0.0f), 0.0f, area.getY() + 10.0f, false));
+        g.setGradientFill (juce::ColourGradient (black.withAlpha (0.55f), 0.0f, area.getY(), black.withAlpha (0.0f),
+                                                 0.0f, area.getY() + 10.0f, false));
         g.fillRect (juce::Rectangle<float> (area.getX(), area.getY(), area.getWidth(), 10.0f));
 
         g.setColour (white.withAlpha (0.04f));
@@ -157,8 +155,8 @@ void MaelricLookAndFeel::drawWell (juce::Graphics& g, juce::Rectangle<float> are
 {
     const auto r = insetByHalfPixel (area);
 
-    juce::ColourGradient glow (accent.wellTop, r.getCentreX(), r.getY(),
-                               accent.wellBottom, r.getCentreX(), r.getY() + 0.75f * r.getHeight(), true);
+    juce::ColourGradient glow (accent.wellTop, r.getCentreX(), r.getY(), accent.wellBottom, r.getCentreX(),
+                               r.getY() + 0.75f * r.getHeight(), true);
     glow.addColour (0.75, accent.wellBottom);
     g.setGradientFill (glow);
     g.fillRoundedRectangle (r, 2.0f);
@@ -290,7 +288,8 @@ void MaelricLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
     const auto isTrigger = isTriggerButton (button);
     const auto font = isTrigger ? editorFont (16.0f, juce::Font::bold) : getTextButtonFont (button, button.getHeight());
 
-    const auto colourId = button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
+    const auto colourId =
+        button.getToggleState() ? juce::TextButton::textColourOnId : juce::TextButton::textColourOffId;
     g.setColour (button.findColour (colourId).withMultipliedAlpha (button.isEnabled() ? 1.0f : 0.5f));
     g.setFont (font);
 
@@ -328,8 +327,7 @@ void MaelricLookAndFeel::drawButtonText (juce::Graphics& g, juce::TextButton& bu
         return;
     }
 
-    g.drawFittedText (caption,
-                      { 4, 4, juce::jmax (1, button.getWidth() - 8), juce::jmax (1, button.getHeight() - 8) },
+    g.drawFittedText (caption, { 4, 4, juce::jmax (1, button.getWidth() - 8), juce::jmax (1, button.getHeight() - 8) },
                       juce::Justification::centred, 2, 0.0f);
 }
 
@@ -357,8 +355,8 @@ void MaelricLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     }
 
     const juce::Rectangle<float> track (sx, cy - 5.5f, 21.0f, 11.0f);
-    g.setGradientFill (juce::ColourGradient (accent.wellTop, 0.0f, track.getY(),
-                                             accent.wellBottom, 0.0f, track.getBottom(), false));
+    g.setGradientFill (
+        juce::ColourGradient (accent.wellTop, 0.0f, track.getY(), accent.wellBottom, 0.0f, track.getBottom(), false));
     g.fillRoundedRectangle (track, 2.0f);
     g.setColour (black);
     g.drawRoundedRectangle (track, 2.0f, 1.0f);
@@ -368,14 +366,16 @@ void MaelricLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
     if (on)
         g.setColour (accent.accentOn);
     else
-        g.setGradientFill (juce::ColourGradient (thumbGrey, 0.0f, thumb.getY(), thumbShade, 0.0f, thumb.getBottom(), false));
+        g.setGradientFill (
+            juce::ColourGradient (thumbGrey, 0.0f, thumb.getY(), thumbShade, 0.0f, thumb.getBottom(), false));
 
     g.fillRoundedRectangle (thumb, 1.0f);
 
     if (button.getButtonText().isNotEmpty())
     {
         const auto textX = x + juce::roundToInt (sx + 21.0f - (float) x) + 6;
-        const juce::Rectangle<int> textArea (textX, bounds.getY(), juce::jmax (0, bounds.getRight() - textX), bounds.getHeight());
+        const juce::Rectangle<int> textArea (textX, bounds.getY(), juce::jmax (0, bounds.getRight() - textX),
+                                             bounds.getHeight());
 
         g.setColour (button.findColour (juce::ToggleButton::textColourId));
         g.setFont (editorFont (11.0f));
@@ -384,8 +384,8 @@ void MaelricLookAndFeel::drawToggleButton (juce::Graphics& g, juce::ToggleButton
 }
 
 //==============================================================================
-void MaelricLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool,
-                                       int, int, int, int, juce::ComboBox&)
+void MaelricLookAndFeel::drawComboBox (juce::Graphics& g, int width, int height, bool, int, int, int, int,
+                                       juce::ComboBox&)
 {
     drawWell (g, juce::Rectangle<int> (0, 0, width, height).toFloat());
 
@@ -449,9 +449,9 @@ juce::Font MaelricLookAndFeel::getLabelFont (juce::Label& label)
 }
 
 //==============================================================================
-void MaelricLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height,
-                                           float sliderPos, float minSliderPos, float maxSliderPos,
-                                           juce::Slider::SliderStyle style, juce::Slider& slider)
+void MaelricLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int width, int height, float sliderPos,
+                                           float minSliderPos, float maxSliderPos, juce::Slider::SliderStyle style,
+                                           juce::Slider& slider)
 {
     juce::ignoreUnused (minSliderPos, maxSliderPos);
 
@@ -472,7 +472,8 @@ void MaelricLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
 
     if (sliderPos > left)
     {
-        g.setGradientFill (juce::ColourGradient (accent.accentTrack, left, 0.0f, accent.accent, sliderPos, 0.0f, false));
+        g.setGradientFill (
+            juce::ColourGradient (accent.accentTrack, left, 0.0f, accent.accent, sliderPos, 0.0f, false));
         g.fillRoundedRectangle ({ left, cy - 1.5f, sliderPos - left, 3.0f }, 1.5f);
     }
 
@@ -483,8 +484,8 @@ void MaelricLookAndFeel::drawLinearSlider (juce::Graphics& g, int x, int y, int 
     g.drawRoundedRectangle (thumb, 2.0f, 1.0f);
 }
 
-void MaelricLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height,
-                                           float pos, float startAngle, float endAngle, juce::Slider&)
+void MaelricLookAndFeel::drawRotarySlider (juce::Graphics& g, int x, int y, int width, int height, float pos,
+                                           float startAngle, float endAngle, juce::Slider&)
 {
     const auto size = (float) juce::jmin (width, height);
     const auto radius = size / 2.0f;

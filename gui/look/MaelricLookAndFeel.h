@@ -9,16 +9,16 @@
     (or as an empty string for `maelricStyle`). */
 namespace StyleProperty
 {
-    inline const juce::Identifier maelricStyle { "maelricStyle" };                 ///< "trigger": the TRIGGER button style
-    inline const juce::Identifier maelricDim { "maelricDim" };                     ///< untoggled button tinted with the accent
-    inline const juce::Identifier maelricLed { "maelricLed" };                     ///< LED dot left of a switch
-    inline const juce::Identifier maelricStar { "maelricStar" };                   ///< a filled star instead of the caption
-    inline const juce::Identifier maelricEmboss { "maelricEmboss" };               ///< label text with shadow and light edge
-    inline const juce::Identifier maelricFlatBody { "maelricFlatBody" };           ///< knob drawn with the flat body
-    inline const juce::Identifier maelricHeaderButton { "maelricHeaderButton" };   ///< header button face
-    inline const juce::Identifier maelricModuleButton { "maelricModuleButton" };   ///< module button face
-    inline const juce::Identifier maelricModuleKnob { "maelricModuleKnob" };       ///< module panel knob
-    inline const juce::Identifier maelricAccentSwitch { "maelricAccentSwitch" };   ///< the ACCENT switch
+    inline const juce::Identifier maelricStyle { "maelricStyle" };       ///< "trigger": the TRIGGER button style
+    inline const juce::Identifier maelricDim { "maelricDim" };           ///< untoggled button tinted with the accent
+    inline const juce::Identifier maelricLed { "maelricLed" };           ///< LED dot left of a switch
+    inline const juce::Identifier maelricStar { "maelricStar" };         ///< a filled star instead of the caption
+    inline const juce::Identifier maelricEmboss { "maelricEmboss" };     ///< label text with shadow and light edge
+    inline const juce::Identifier maelricFlatBody { "maelricFlatBody" }; ///< knob drawn with the flat body
+    inline const juce::Identifier maelricHeaderButton { "maelricHeaderButton" }; ///< header button face
+    inline const juce::Identifier maelricModuleButton { "maelricModuleButton" }; ///< module button face
+    inline const juce::Identifier maelricModuleKnob { "maelricModuleKnob" };     ///< module panel knob
+    inline const juce::Identifier maelricAccentSwitch { "maelricAccentSwitch" }; ///< the ACCENT switch
 
     /** The value of `maelricStyle` that selects the TRIGGER button style. */
     inline const juce::String triggerStyle { "trigger" };
@@ -59,8 +59,8 @@ public:
 
     //==============================================================================
     /** An inset display screen. A transparent fill gives chassisDark (dark) or chassisLight. */
-    static void drawScreen (juce::Graphics& g, juce::Rectangle<float> area, bool dark,
-                            float cornerSize, juce::Colour fill);
+    static void drawScreen (juce::Graphics& g, juce::Rectangle<float> area, bool dark, float cornerSize,
+                            juce::Colour fill);
 
     /** A recessed well in the held accent's well colours (the combo box body). */
     void drawWell (juce::Graphics& g, juce::Rectangle<float> area);
@@ -79,25 +79,23 @@ public:
     void drawButtonBackground (juce::Graphics&, juce::Button&, const juce::Colour& backgroundColour,
                                bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
     juce::Font getTextButtonFont (juce::TextButton&, int buttonHeight) override;
-    void drawButtonText (juce::Graphics&, juce::TextButton&,
-                         bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
-    void drawToggleButton (juce::Graphics&, juce::ToggleButton&,
-                           bool shouldDrawButtonAsHighlighted, bool shouldDrawButtonAsDown) override;
+    void drawButtonText (juce::Graphics&, juce::TextButton&, bool shouldDrawButtonAsHighlighted,
+                         bool shouldDrawButtonAsDown) override;
+    void drawToggleButton (juce::Graphics&, juce::ToggleButton&, bool shouldDrawButtonAsHighlighted,
+                           bool shouldDrawButtonAsDown) override;
 
-    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown,
-                       int buttonX, int buttonY, int buttonW, int buttonH, juce::ComboBox&) override;
+    void drawComboBox (juce::Graphics&, int width, int height, bool isButtonDown, int buttonX, int buttonY, int buttonW,
+                       int buttonH, juce::ComboBox&) override;
     juce::Font getComboBoxFont (juce::ComboBox&) override;
     void positionComboBoxText (juce::ComboBox&, juce::Label&) override;
 
     void drawLabel (juce::Graphics&, juce::Label&) override;
     juce::Font getLabelFont (juce::Label&) override;
 
-    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPos, float minSliderPos, float maxSliderPos,
-                           juce::Slider::SliderStyle, juce::Slider&) override;
-    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height,
-                           float sliderPosProportional, float rotaryStartAngle,
-                           float rotaryEndAngle, juce::Slider&) override;
+    void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height, float sliderPos, float minSliderPos,
+                           float maxSliderPos, juce::Slider::SliderStyle, juce::Slider&) override;
+    void drawRotarySlider (juce::Graphics&, int x, int y, int width, int height, float sliderPosProportional,
+                           float rotaryStartAngle, float rotaryEndAngle, juce::Slider&) override;
 
 protected:
     /** Writes the theme colours into JUCE's colour IDs. */

@@ -56,7 +56,8 @@ namespace
                 const int last = juce::jlimit (first, sourceSize - 1, (int) std::ceil (hi) - 1);
 
                 for (int j = first; j <= last; ++j)
-                    axis.weights.push_back ((float) (juce::jmax (0.0, juce::jmin (hi, j + 1.0) - juce::jmax (lo, (double) j)) / step));
+                    axis.weights.push_back (
+                        (float) (juce::jmax (0.0, juce::jmin (hi, j + 1.0) - juce::jmax (lo, (double) j)) / step));
 
                 axis.first.push_back (sourceStart + first);
                 axis.count.push_back (last - first + 1);
@@ -64,8 +65,8 @@ namespace
             else
             {
                 // Enlarging: the two source pixels nearest to the middle of [a, b), blended.
-                const double centre = juce::jlimit (0.0, (double) (sourceSize - 1),
-                                                    ((a + b) / 2.0 - destStart) * step - 0.5);
+                const double centre =
+                    juce::jlimit (0.0, (double) (sourceSize - 1), ((a + b) / 2.0 - destStart) * step - 0.5);
                 const int first = (int) centre;
                 const double fraction = centre - first;
 
@@ -99,10 +100,10 @@ namespace
             if (sourceArea.isEmpty() || dest.getWidth() <= 0.0f || dest.getHeight() <= 0.0f)
                 return;
 
-            const auto across = makeAxisWeights (sourceArea.getX(), sourceArea.getWidth(),
-                                                 dest.getX(), dest.getWidth(), width);
-            const auto down = makeAxisWeights (sourceArea.getY(), sourceArea.getHeight(),
-                                               dest.getY(), dest.getHeight(), height);
+            const auto across =
+                makeAxisWeights (sourceArea.getX(), sourceArea.getWidth(), dest.getX(), dest.getWidth(), width);
+            const auto down =
+                makeAxisWeights (sourceArea.getY(), sourceArea.getHeight(), dest.getY(), dest.getHeight(), height);
             const auto columns = across.first.size();
 
             // Pass 1: the source rows this cell reads, resampled across.
@@ -120,7 +121,8 @@ namespace
 
                     for (int k = 0; k < across.count[x]; ++k)
                     {
-                        const auto* p = reinterpret_cast<const juce::PixelARGB*> (source.getPixelPointer (across.first[x] + k, rowStart + y));
+                        const auto* p = reinterpret_cast<const juce::PixelARGB*> (
+                            source.getPixelPointer (across.first[x] + k, rowStart + y));
                         out[0] += w[k] * (float) p->getAlpha();
                         out[1] += w[k] * (float) p->getRed();
                         out[2] += w[k] * (float) p->getGreen();
@@ -133,7 +135,8 @@ namespace
             for (size_t y = 0; y < down.first.size(); ++y)
             {
                 const float* w = down.weights.data() + down.offset[y];
-                auto* out = pixels.data() + ((size_t) (down.firstOut + (int) y) * (size_t) width + (size_t) across.firstOut) * 4;
+                auto* out = pixels.data()
+                            + ((size_t) (down.firstOut + (int) y) * (size_t) width + (size_t) across.firstOut) * 4;
 
                 for (int k = 0; k < down.count[y]; ++k)
                 {
@@ -182,8 +185,8 @@ namespace
 
     bool isDrawable (const juce::Image& source, juce::Rectangle<float> dest) noexcept
     {
-        return source.isValid() && dest.getX() >= 0.0f && dest.getY() >= 0.0f
-            && dest.getWidth() > 0.0f && dest.getHeight() > 0.0f;
+        return source.isValid() && dest.getX() >= 0.0f && dest.getY() >= 0.0f && dest.getWidth() > 0.0f
+               && dest.getHeight() > 0.0f;
     }
 }
 
@@ -210,8 +213,8 @@ juce::Image SpriteCache::resample (const juce::Image& source, juce::Rectangle<in
     return canvas.toImage();
 }
 
-juce::Image SpriteCache::renderNineSlice (const juce::Image& source, juce::Rectangle<float> dest,
-                                          int sourceInset, float destInset)
+juce::Image SpriteCache::renderNineSlice (const juce::Image& source, juce::Rectangle<float> dest, int sourceInset,
+                                          float destInset)
 {
     if (! isDrawable (source, dest))
         return {};
@@ -236,7 +239,8 @@ juce::Image SpriteCache::renderNineSlice (const juce::Image& source, juce::Recta
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
             canvas.add (in,
-                        { sourceX[column], sourceY[row], sourceX[column + 1] - sourceX[column], sourceY[row + 1] - sourceY[row] },
+                        { sourceX[column], sourceY[row], sourceX[column + 1] - sourceX[column],
+                          sourceY[row + 1] - sourceY[row] },
                         { destX[column], destY[row], destX[column + 1] - destX[column], destY[row + 1] - destY[row] });
 
     return canvas.toImage();
@@ -272,15 +276,16 @@ void SpriteCache::drawNineSlice (juce::Graphics& g, const juce::Image& image, ju
 
 void SpriteCache::forget (const juce::Image& source)
 {
-    entries.erase (std::remove_if (entries.begin(), entries.end(),
-                                   [&source] (const Entry& e) { return e.source == source; }),
-                   entries.end());
+    entries.erase (
+        std::remove_if (entries.begin(), entries.end(), [&source] (const Entry& e) { return e.source == source; }),
+        entries.end());
 }
 
 //==============================================================================
 juce::Rectangle<float> SpriteCache::Placement::inCopy() const noexcept
 {
-    return { (float) phaseX / subpixels, (float) phaseY / subpixels, (float) width / subpixels, (float) height / subpixels };
+    return { (float) phaseX / subpixels, (float) phaseY / subpixels, (float) width / subpixels,
+             (float) height / subpixels };
 }
 
 SpriteCache::Placement SpriteCache::place (juce::Rectangle<float> target, float scale) noexcept
@@ -319,10 +324,11 @@ const juce::Image& SpriteCache::find (const juce::Image& source, const Placement
                                          [] (const Entry& a, const Entry& b) { return a.lastUse < b.lastUse; }));
 
     auto copy = sourceInset == notNineSlice
-                  ? resample (source, source.getBounds(), p.inCopy())
-                  : renderNineSlice (source, p.inCopy(), sourceInset, (float) destInset / subpixels);
+                    ? resample (source, source.getBounds(), p.inCopy())
+                    : renderNineSlice (source, p.inCopy(), sourceInset, (float) destInset / subpixels);
 
-    entries.push_back ({ source, p.phaseX, p.phaseY, p.width, p.height, sourceInset, destInset, std::move (copy), useCounter });
+    entries.push_back (
+        { source, p.phaseX, p.phaseY, p.width, p.height, sourceInset, destInset, std::move (copy), useCounter });
     return entries.back().copy;
 }
 
@@ -334,6 +340,6 @@ void SpriteCache::blit (juce::Graphics& g, const juce::Image& copy, const Placem
     juce::Graphics::ScopedSaveState saved (g);
     g.setOpacity (1.0f);
     g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
-    g.drawImageTransformed (copy, juce::AffineTransform::translation ((float) p.originX, (float) p.originY)
-                                      .scaled (1.0f / scale));
+    g.drawImageTransformed (
+        copy, juce::AffineTransform::translation ((float) p.originX, (float) p.originY).scaled (1.0f / scale));
 }

@@ -34,8 +34,8 @@ public:
         3 x 3 cells at sourceInset pixels from its edges (at most half its size), with
         corners of destInset pixels (at most half of dest), edges and middle stretched.
         Neighbouring cells share their edge pixels exactly, so no seam shows. */
-    static juce::Image renderNineSlice (const juce::Image& source, juce::Rectangle<float> dest,
-                                        int sourceInset, float destInset);
+    static juce::Image renderNineSlice (const juce::Image& source, juce::Rectangle<float> dest, int sourceInset,
+                                        float destInset);
 
     //==============================================================================
     /** Draws the image into the target as Graphics::drawImage does (the placement fits it
@@ -44,8 +44,8 @@ public:
                     juce::RectanglePlacement placement);
 
     /** Draws the image as a nine-slice face (renderNineSlice) into dest, likewise. */
-    void drawNineSlice (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> dest,
-                        int sourceInset, float destInset);
+    void drawNineSlice (juce::Graphics& g, const juce::Image& image, juce::Rectangle<float> dest, int sourceInset,
+                        float destInset);
 
     /** Drops every copy made from this source (before the source is replaced). */
     void forget (const juce::Image& source);

@@ -20,14 +20,12 @@ struct AccentTheme
     juce::Colour accentFace;  ///< body of a toggled-on button
 };
 
-inline const AccentTheme orangeAccent { juce::Colour (0xfffd3d01), juce::Colour (0xfffd3d01),
-                                        juce::Colour (0xfffd3d01), juce::Colour (0xff12151b),
-                                        juce::Colour (0xff3d3d3d), juce::Colour (0xff12151b),
+inline const AccentTheme orangeAccent { juce::Colour (0xfffd3d01), juce::Colour (0xfffd3d01), juce::Colour (0xfffd3d01),
+                                        juce::Colour (0xff12151b), juce::Colour (0xff3d3d3d), juce::Colour (0xff12151b),
                                         juce::Colour (0xfffd3d01) };
 
-inline const AccentTheme greenAccent { juce::Colour (0xff3f6f68), juce::Colour (0xff3f6f68),
-                                       juce::Colour (0xff3f6f68), juce::Colour (0xff12151b),
-                                       juce::Colour (0xff3d3d3d), juce::Colour (0xff12151b),
+inline const AccentTheme greenAccent { juce::Colour (0xff3f6f68), juce::Colour (0xff3f6f68), juce::Colour (0xff3f6f68),
+                                       juce::Colour (0xff12151b), juce::Colour (0xff3d3d3d), juce::Colour (0xff12151b),
                                        juce::Colour (0xff3f6f68) };
 
 /** The four accent colours of the accent last chosen anywhere in the program. */
@@ -43,8 +41,8 @@ struct LiveAccentColours
     is never reset, so a new editor starts from the last accent chosen. Several editors can
     be open with different accents: a component that paints in the accent asks its own
     look-and-feel (MaelricLookAndFeel::accentOf), which is right for each editor. */
-inline LiveAccentColours currentAccent { orangeAccent.accent, orangeAccent.accentOn,
-                                         orangeAccent.accentTrack, orangeAccent.accentFace };
+inline LiveAccentColours currentAccent { orangeAccent.accent, orangeAccent.accentOn, orangeAccent.accentTrack,
+                                         orangeAccent.accentFace };
 
 /** Fourteen fixed colours. Equal values stay separate constants: they play different roles. */
 namespace ThemePalette

@@ -8,7 +8,8 @@ ChoiceBank::ChoiceBank (juce::AudioProcessorValueTreeState& state, const juce::S
     parameter = state.getParameter (parameterID);
     jassert (parameter != nullptr); // the IDs bound here are those of the parameter layout
 
-    attachment = std::make_unique<juce::ParameterAttachment> (*parameter, [this] (float) { repaint(); }, nullptr);
+    attachment = std::make_unique<juce::ParameterAttachment> (
+        *parameter, [this] (float) { repaint(); }, nullptr);
 
     for (int i = 0; i < captions.size(); ++i)
         makeButton (captions[i], [this, i] { attachment->setValueAsCompleteGesture ((float) i); });
@@ -19,18 +20,18 @@ ChoiceBank::ChoiceBank (juce::AudioProcessorValueTreeState& state, const juce::S
 
 ChoiceBank::ChoiceBank (std::function<int()> getIndexToUse, std::function<void (int)> setIndexToUse,
                         const juce::StringArray& captions)
-    : getIndex (std::move (getIndexToUse)),
-      setIndex (std::move (setIndexToUse))
+    : getIndex (std::move (getIndexToUse)), setIndex (std::move (setIndexToUse))
 {
     jassert (getIndex != nullptr && setIndex != nullptr);
 
     for (int i = 0; i < captions.size(); ++i)
     {
-        makeButton (captions[i], [this, i]
-        {
-            setIndex (i);
-            repaint();
-        });
+        makeButton (captions[i],
+                    [this, i]
+                    {
+                        setIndex (i);
+                        repaint();
+                    });
     }
 
     startTimerHz (10);

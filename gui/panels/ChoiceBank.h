@@ -9,9 +9,7 @@
     getter and setter of an index. It does not listen for changes: a 10 Hz timer polls the
     current index and lights the buttons, so a click shows only once the index reads back.
     Message thread only. */
-class ChoiceBank : public juce::Component,
-                   public juce::SettableTooltipClient,
-                   public juce::Timer
+class ChoiceBank : public juce::Component, public juce::SettableTooltipClient, public juce::Timer
 {
 public:
     /** Bound to a choice parameter: a click is one complete host gesture. */

@@ -20,10 +20,11 @@ namespace
         const auto end = juce::Time::getMillisecondCounterHiRes() + milliseconds;
         do
         {
-            while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+            while (juce::dispatchNextMessageOnSystemQueue (true))
+            {
+            }
             juce::Thread::sleep (1);
-        }
-        while (juce::Time::getMillisecondCounterHiRes() < end);
+        } while (juce::Time::getMillisecondCounterHiRes() < end);
     }
 }
 

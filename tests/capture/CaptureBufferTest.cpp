@@ -51,16 +51,20 @@ TEST (CaptureBuffer, HeldRangeAndWrapAround)
 {
     constexpr int capacity = 100;
 
-    struct Case { std::uint64_t written; int blockSize; };
+    struct Case
+    {
+        std::uint64_t written;
+        int blockSize;
+    };
     const Case cases[] = {
-        { 1, 1 },       // a single sample
-        { 37, 16 },     // partly filled
-        { 100, 64 },    // exactly full
-        { 101, 64 },    // one past full: the first sample is gone
-        { 250, 33 },    // wrapped twice, with blocks that straddle the seam
-        { 1000, 7 },    // many wraps
-        { 350, 350 },   // one block longer than the capacity
-        { 399, 199 },   // blocks longer than half the capacity
+        { 1, 1 },     // a single sample
+        { 37, 16 },   // partly filled
+        { 100, 64 },  // exactly full
+        { 101, 64 },  // one past full: the first sample is gone
+        { 250, 33 },  // wrapped twice, with blocks that straddle the seam
+        { 1000, 7 },  // many wraps
+        { 350, 350 }, // one block longer than the capacity
+        { 399, 199 }, // blocks longer than half the capacity
     };
 
     for (const auto& c : cases)
@@ -75,11 +79,11 @@ TEST (CaptureBuffer, HeldRangeAndWrapAround)
         const std::uint64_t oldest = total > (std::uint64_t) capacity ? total - capacity : 0;
 
         EXPECT_EQ (capture.getSample (0, total), 0.0f);                       // not written yet
-        EXPECT_EQ (capture.getSample (1, total - 1), valueAt (1, total - 1));  // the last sample
-        EXPECT_EQ (capture.getSample (0, oldest), valueAt (0, oldest));        // the oldest held
+        EXPECT_EQ (capture.getSample (1, total - 1), valueAt (1, total - 1)); // the last sample
+        EXPECT_EQ (capture.getSample (0, oldest), valueAt (0, oldest));       // the oldest held
         if (oldest > 0)
         {
-            EXPECT_EQ (capture.getSample (0, oldest - 1), 0.0f);               // already overwritten
+            EXPECT_EQ (capture.getSample (0, oldest - 1), 0.0f); // already overwritten
         }
 
         for (std::uint64_t p = oldest; p < total; ++p)
@@ -87,7 +91,8 @@ TEST (CaptureBuffer, HeldRangeAndWrapAround)
                 ASSERT_EQ (capture.getSample (ch, p), valueAt (ch, p)) << "position " << p;
 
         // A bulk read of any window gives the same as sample-by-sample reads, zeros outside.
-        for (std::uint64_t first : { (std::uint64_t) 0, oldest > 3 ? oldest - 3 : 0, oldest + 5, total > 10 ? total - 10 : 0, total - 1 })
+        for (std::uint64_t first :
+             { (std::uint64_t) 0, oldest > 3 ? oldest - 3 : 0, oldest + 5, total > 10 ? total - 10 : 0, total - 1 })
         {
             std::vector<float> window (40, -1.0f);
             capture.readSamples (1, first, window.data(), (int) window.size());
@@ -101,7 +106,7 @@ TEST (CaptureBuffer, ABlockLongerThanTheCapacityKeepsItsLastSamples)
 {
     CaptureBuffer capture;
     capture.prepare (1, 1000);
-    writeRamp (capture, 1, 300, 300);       // the write position is no longer at the start
+    writeRamp (capture, 1, 300, 300); // the write position is no longer at the start
     writeRamp (capture, 1, 2500, 2500);
 
     EXPECT_EQ (capture.totalWritten.load(), 2800u);

@@ -38,7 +38,9 @@ namespace
                 const int n = std::min (piece, window.getLength() - start);
                 window.read (c, start, read.data(), n);
                 for (int i = 0; i < n; ++i)
-                    wrong += read[(size_t) i] != inputAt (std::min (c, 1), firstPosition + (std::uint64_t) (start + i)) ? 1 : 0;
+                    wrong += read[(size_t) i] != inputAt (std::min (c, 1), firstPosition + (std::uint64_t) (start + i))
+                                 ? 1
+                                 : 0;
             }
         return wrong;
     }
@@ -50,7 +52,11 @@ TEST (CaptureWindow, InputWrittenAfterTheFreezeNeverReachesIt)
     // after block of new input overwrites the capture buffer three times over: every sample
     // read, at any time, is the input of its position at the freeze.
     constexpr int capacity = 24000;
-    struct Case { int length; int block; };
+    struct Case
+    {
+        int length;
+        int block;
+    };
     for (const auto& c : { Case { capacity, 512 }, Case { capacity - 700, 512 }, Case { capacity / 2, 64 },
                            Case { 100, 512 }, Case { capacity, 1 }, Case { capacity, -1 } })
     {

@@ -123,8 +123,8 @@ TEST (DivideBuffer, OnePassLastsTheBarOverTheSpeedAndTheSeamBlendsAtEqualPower)
         }
     }
     EXPECT_LT (worst, 1.0e-5);
-    EXPECT_EQ (firstWrap, 2000);    // the first pass plays the whole bar: 1000 / 0.5
-    EXPECT_EQ (wraps, 3);           // later passes last (1000 - 96) / 0.5 = 1808 samples
+    EXPECT_EQ (firstWrap, 2000); // the first pass plays the whole bar: 1000 / 0.5
+    EXPECT_EQ (wraps, 3);        // later passes last (1000 - 96) / 0.5 = 1808 samples
     EXPECT_NEAR (divide.getPosition(), p, 1.0e-9);
 
     // Equal power: with the same material on both sides of the seam the gain peaks at sqrt 2
@@ -141,7 +141,8 @@ TEST (DivideBuffer, OnePassLastsTheBarOverTheSpeedAndTheSeamBlendsAtEqualPower)
 TEST (DivideBuffer, StretchesGiveTheSameReplayAsOneBlock)
 {
     CaptureBuffer input;
-    capture (input, 30000, [] (int ch, int i) { return std::sin (0.001f * (float) i * (float) i) * (ch == 0 ? 0.7f : 0.3f); });
+    capture (input, 30000,
+             [] (int ch, int i) { return std::sin (0.001f * (float) i * (float) i) * (ch == 0 ? 0.7f : 0.3f); });
 
     PreparedDivide whole, pieces;
     whole.start (input, 5000, 2.0, 20.0f);
@@ -155,12 +156,17 @@ TEST (DivideBuffer, StretchesGiveTheSameReplayAsOneBlock)
 
 TEST (DivideBuffer, LengthFollowsWhatWasCaptured)
 {
-    struct Case { int captured; std::int64_t wanted; int loopLength; int crossfade; };
-    for (const auto& c : { Case { 3 * 48000, 4 * barAt120, 3 * 48000, 720 }, // 4 bars wanted, 3 s there
-                           Case { 40, 96000, 40, 10 },                        // fewer than 64 samples: all of it
-                           Case { 1000, 10, 64, 16 },                         // at least 64 when there are
-                           Case { 1000, -5, 64, 16 },
-                           Case { 3, 96000, 3, 0 } })                         // too short for a seam
+    struct Case
+    {
+        int captured;
+        std::int64_t wanted;
+        int loopLength;
+        int crossfade;
+    };
+    for (const auto& c : { Case { 3 * 48000, 4 * barAt120, 3 * 48000, 720 },     // 4 bars wanted, 3 s there
+                           Case { 40, 96000, 40, 10 },                           // fewer than 64 samples: all of it
+                           Case { 1000, 10, 64, 16 },                            // at least 64 when there are
+                           Case { 1000, -5, 64, 16 }, Case { 3, 96000, 3, 0 } }) // too short for a seam
     {
         CaptureBuffer input;
         capture (input, c.captured, [] (int, int i) { return (float) i; });
@@ -180,7 +186,8 @@ TEST (DivideBuffer, TakesOnlyWhatTheRingsStillHold)
 {
     // A capture ring of 1000 samples after 2500 samples: the last 800 are 1700..2499.
     CaptureBuffer small;
-    capture (small, 2500, [] (int, int i) { return (float) i; }, 1000);
+    capture (
+        small, 2500, [] (int, int i) { return (float) i; }, 1000);
     PreparedDivide divide;
     divide.start (small, 800, 1.0, 1.0f);
     EXPECT_EQ (divide.getLoopLength(), 800);
@@ -274,7 +281,11 @@ TEST (DivideBuffer, LiveSpeedAndSmoothingAndStopping)
     divide.setSpeed (2.0);
     EXPECT_EQ (divide.getSpeed(), 2.0);
 
-    struct Case { float ms; int samples; };
+    struct Case
+    {
+        float ms;
+        int samples;
+    };
     for (const auto& c : { Case { 40.0f, 1920 }, Case { 0.0f, 48 }, Case { 500.0f, 3840 } })
     {
         divide.setSmoothing (c.ms);
@@ -314,7 +325,11 @@ TEST (DivideBuffer, ReplayIsTheInputAtTheStartWhileNewInputArrives)
     // Four bars of a full capture buffer replayed for 20 seconds while block after block of
     // new input overwrites the buffer: a replay that copies as it goes (the voice's way)
     // plays exactly what a replay that copied everything at the start plays.
-    struct Case { double speed; double laterSpeed; };
+    struct Case
+    {
+        double speed;
+        double laterSpeed;
+    };
     for (const auto& c : { Case { 0.5, 0.5 }, Case { (double) (1.0f / 3.0f), 4.0 }, Case { 2.0, 0.2 } })
     {
         CaptureBuffer input;

@@ -67,7 +67,7 @@ TEST (StutterLooper, LengthsAreHeldWithinTheCopy)
 
     StutterLooper looper;
     looper.prepare (rate, 2, 48000);
-    looper.start (capture, 6000, 6000, 8.0f, false);   // only 20 samples exist
+    looper.start (capture, 6000, 6000, 8.0f, false); // only 20 samples exist
     EXPECT_EQ (looper.getGrabbedLength(), 20);
     EXPECT_EQ (looper.getLoopLength(), 20);
 
@@ -86,9 +86,9 @@ TEST (StutterLooper, LengthsAreHeldWithinTheCopy)
     looper.start (capture, 6000, 3000, 8.0f, false);
     EXPECT_EQ (looper.getGrabbedLength(), 6000);
     looper.setLoopLength (100000);
-    EXPECT_EQ (looper.getLoopLength(), 6000);           // cut to the copy
+    EXPECT_EQ (looper.getLoopLength(), 6000); // cut to the copy
     looper.setLoopLength (5);
-    EXPECT_EQ (looper.getLoopLength(), 32);             // raised to 32
+    EXPECT_EQ (looper.getLoopLength(), 32); // raised to 32
 }
 
 TEST (StutterLooper, ShorterLoopFoldsThePhase)
@@ -106,15 +106,14 @@ TEST (StutterLooper, ShorterLoopFoldsThePhase)
     looper.render (out.getArrayOfWritePointers(), 1, 0, 5000);
     EXPECT_EQ (looper.getPhase(), 5000.0);
 
-    looper.setLoopLength (6000);                       // unchanged: nothing moves
+    looper.setLoopLength (6000); // unchanged: nothing moves
     EXPECT_EQ (looper.getPhase(), 5000.0);
     looper.setLoopLength (3000);
     EXPECT_EQ (looper.getPhase(), 2000.0);
     EXPECT_EQ (looper.getCrossfadeSamples(), 384);
     looper.setSmoothing (50.0f);
-    EXPECT_EQ (looper.getCrossfadeSamples(), 750);     // a quarter of the loop at most
+    EXPECT_EQ (looper.getCrossfadeSamples(), 750); // a quarter of the loop at most
 }
-
 
 TEST (StutterLooper, LoopIsTheInputAtTheStartWhileNewInputArrives)
 {
@@ -134,9 +133,14 @@ TEST (StutterLooper, LoopIsTheInputAtTheStartWhileNewInputArrives)
     asItGoes.start (capture, fourBars, 6000, 8.0f, false);
     ASSERT_EQ (asItGoes.getGrabbedLength(), fourBars);
 
-    struct Change { int length; bool reverse; float smoothing; };
-    const Change changes[] = { { 6000, false, 8.0f }, { fourBars, false, 50.0f }, { 1000, true, 1.0f },
-                               { 200000, true, 20.0f }, { 32, false, 50.0f }, { fourBars, true, 8.0f },
+    struct Change
+    {
+        int length;
+        bool reverse;
+        float smoothing;
+    };
+    const Change changes[] = { { 6000, false, 8.0f },   { fourBars, false, 50.0f }, { 1000, true, 1.0f },
+                               { 200000, true, 20.0f }, { 32, false, 50.0f },       { fourBars, true, 8.0f },
                                { 48000, false, 30.0f } };
 
     juce::AudioBuffer<float> a (2, 512), b (2, 512);

@@ -130,13 +130,18 @@ TEST (BitCrusher, DestroyJustAboveTheThresholdIsNearlyTransparent)
 
 TEST (BitCrusher, SettingsOutsideTheirRangesAreClamped)
 {
-    struct Case { float bits, rate, mix; float levels; int hold; float wet; };
+    struct Case
+    {
+        float bits, rate, mix;
+        float levels;
+        int hold;
+        float wet;
+    };
     const Case cases[] = {
-        { 0.5f, 1.0f, 1.0f, 1.0f, 1, 1.0f },        // below 1 bit works as 1 bit
-        { 24.0f, 1.0f, 1.0f, 32768.0f, 1, 1.0f },   // above 16 bits as 16
-        { 8.0f, 1.9f, 1.0f, 128.0f, 1, 1.0f },      // a rate below 2 holds for 1 sample
-        { 8.0f, 0.0f, -0.5f, 128.0f, 1, 0.0f },
-        { 3.5f, 21.7f, 2.0f, 5.656854f, 21, 1.0f },
+        { 0.5f, 1.0f, 1.0f, 1.0f, 1, 1.0f },      // below 1 bit works as 1 bit
+        { 24.0f, 1.0f, 1.0f, 32768.0f, 1, 1.0f }, // above 16 bits as 16
+        { 8.0f, 1.9f, 1.0f, 128.0f, 1, 1.0f },    // a rate below 2 holds for 1 sample
+        { 8.0f, 0.0f, -0.5f, 128.0f, 1, 0.0f },   { 3.5f, 21.7f, 2.0f, 5.656854f, 21, 1.0f },
     };
 
     for (const auto& c : cases)

@@ -32,13 +32,16 @@ TEST (DriveStage, SteadyLevelsFollowTheCurve)
 {
     // A constant input passes the tone filter unchanged once it has settled, so the output is
     // the curve itself: tanh (x (1 + 39 d^2)) x make-up (d).
-    struct Case { float amount; float input; float expected; };
-    for (const auto& c : { Case { 0.0f, 0.5f, std::tanh (0.5f) },
-                           Case { 0.0f, -1.0f, std::tanh (-1.0f) },
-                           Case { 0.5f, 0.1f, std::tanh (0.1f * 10.75f) * 0.3033f },
-                           Case { 0.5f, 1.0f, std::tanh (10.75f) * 0.3033f },
-                           Case { 1.0f, 0.05f, std::tanh (2.0f) * 0.25782f },
-                           Case { 1.0f, -2.0f, -0.25782f } })
+    struct Case
+    {
+        float amount;
+        float input;
+        float expected;
+    };
+    for (const auto& c :
+         { Case { 0.0f, 0.5f, std::tanh (0.5f) }, Case { 0.0f, -1.0f, std::tanh (-1.0f) },
+           Case { 0.5f, 0.1f, std::tanh (0.1f * 10.75f) * 0.3033f }, Case { 0.5f, 1.0f, std::tanh (10.75f) * 0.3033f },
+           Case { 1.0f, 0.05f, std::tanh (2.0f) * 0.25782f }, Case { 1.0f, -2.0f, -0.25782f } })
     {
         auto drive = makeDrive (c.amount, 0.0f, 1.0f);
         std::vector<float> samples (4800, c.input);
@@ -50,11 +53,16 @@ TEST (DriveStage, SteadyLevelsFollowTheCurve)
 
 TEST (DriveStage, DriveAndMakeupGains)
 {
-    struct Case { float amount; float driveGain; float makeup; };
-    for (const auto& c : { Case { 0.0f, 1.0f, 1.0f }, Case { 0.05f, 1.0975f, 0.92324f }, Case { 0.35f, 5.7775f, 0.35325f },
-                           Case { 0.65f, 17.4775f, 0.5f * (0.28622f + 0.27499f) }, Case { 0.7f, 20.11f, 0.27499f },
-                           Case { 0.95f, 36.1975f, 0.5f * (0.26178f + 0.25782f) }, Case { 1.0f, 40.0f, 0.25782f },
-                           Case { 2.0f, 40.0f, 0.25782f }, Case { -1.0f, 1.0f, 1.0f } })
+    struct Case
+    {
+        float amount;
+        float driveGain;
+        float makeup;
+    };
+    for (const auto& c : { Case { 0.0f, 1.0f, 1.0f }, Case { 0.05f, 1.0975f, 0.92324f },
+                           Case { 0.35f, 5.7775f, 0.35325f }, Case { 0.65f, 17.4775f, 0.5f * (0.28622f + 0.27499f) },
+                           Case { 0.7f, 20.11f, 0.27499f }, Case { 0.95f, 36.1975f, 0.5f * (0.26178f + 0.25782f) },
+                           Case { 1.0f, 40.0f, 0.25782f }, Case { 2.0f, 40.0f, 0.25782f }, Case { -1.0f, 1.0f, 1.0f } })
     {
         DriveStage drive;
         drive.prepare (rate, 2);
@@ -103,10 +111,16 @@ TEST (DriveStage, ToneSetsTheLowPassAfterTheCurve)
 
     // Quiet sines stay in the curve's linear range, so the filter shows: at tone 0 the corner
     // is 800 Hz (-3 dB there), 100 Hz passes, 8 kHz is cut by about 20 dB.
-    struct Case { float tone; double hz; double lo; double hi; };
-    for (const auto& c : { Case { 0.0f, 100.0, 0.98, 1.0 }, Case { 0.0f, 800.0, 0.66, 0.74 },
-                           Case { 0.0f, 8000.0, 0.08, 0.14 }, Case { 1.0f, 8000.0, 0.85, 1.0 },
-                           Case { 0.5f, 3000.0, 0.65, 0.80 } })
+    struct Case
+    {
+        float tone;
+        double hz;
+        double lo;
+        double hi;
+    };
+    for (const auto& c :
+         { Case { 0.0f, 100.0, 0.98, 1.0 }, Case { 0.0f, 800.0, 0.66, 0.74 }, Case { 0.0f, 8000.0, 0.08, 0.14 },
+           Case { 1.0f, 8000.0, 0.85, 1.0 }, Case { 0.5f, 3000.0, 0.65, 0.80 } })
     {
         auto drive = makeDrive (0.0f, c.tone, 1.0f, 1);
         const double gain = gainAt (drive, c.hz, 0.01f);

@@ -17,10 +17,16 @@ namespace
         flanger.setQuadrature (quadrature);
     }
 
-    struct NotchCase { double frequency; double minDb, maxDb; };
+    struct NotchCase
+    {
+        double frequency;
+        double minDb, maxDb;
+    };
 }
 
-class FlangerComb : public ::testing::TestWithParam<NotchCase> {};
+class FlangerComb : public ::testing::TestWithParam<NotchCase>
+{
+};
 
 TEST_P (FlangerComb, NotchesSitWhereTheDelayPutsThem)
 {
@@ -30,20 +36,19 @@ TEST_P (FlangerComb, NotchesSitWhereTheDelayPutsThem)
     Flanger flanger;
     flanger.prepare (rate, 1);
     setStill (flanger, 48.0f, 0.0f, 0.5f);
-    const double db = toDecibels (sineGain ([&] (float* const* ch, int n) { flanger.process (ch, 1, 0, n); },
-                                            c.frequency, rate));
+    const double db =
+        toDecibels (sineGain ([&] (float* const* ch, int n) { flanger.process (ch, 1, 0, n); }, c.frequency, rate));
     EXPECT_GE (db, c.minDb) << c.frequency;
     EXPECT_LE (db, c.maxDb) << c.frequency;
 }
 
-INSTANTIATE_TEST_SUITE_P (Frequencies, FlangerComb, ::testing::Values (
-    NotchCase { 480.0, -300.0, -40.0 },
-    NotchCase { 1440.0, -300.0, -40.0 },
-    NotchCase { 2400.0, -300.0, -40.0 },
-    NotchCase { 960.0, -0.1, 0.1 },
-    NotchCase { 1920.0, -0.1, 0.1 },
-    NotchCase { 720.0, -3.3, -2.7 }),  // a quarter turn between: cos(pi / 4), -3 dB
-    [] (const auto& testInfo) { return std::to_string ((int) testInfo.param.frequency) + "Hz"; });
+INSTANTIATE_TEST_SUITE_P (Frequencies, FlangerComb,
+                          ::testing::Values (NotchCase { 480.0, -300.0, -40.0 }, NotchCase { 1440.0, -300.0, -40.0 },
+                                             NotchCase { 2400.0, -300.0, -40.0 }, NotchCase { 960.0, -0.1, 0.1 },
+                                             NotchCase { 1920.0, -0.1, 0.1 },
+                                             NotchCase { 720.0, -3.3,
+                                                         -2.7 }), // a quarter turn between: cos(pi / 4), -3 dB
+                          [] (const auto& testInfo) { return std::to_string ((int) testInfo.param.frequency) + "Hz"; });
 
 TEST (Flanger, FullWetWithoutFeedbackIsThePlainDelayUpToTheLargestDepth)
 {

@@ -61,7 +61,11 @@ TEST (GateStage, DefaultPatternOpensAndClosesEverySixteenth)
 
 TEST (GateStage, DepthSetsTheClosedLevel)
 {
-    struct Case { float depth; float closedLevel; };
+    struct Case
+    {
+        float depth;
+        float closedLevel;
+    };
     for (const auto& c : { Case { 1.0f, 0.0f }, Case { 0.75f, 0.25f }, Case { 0.5f, 0.5f }, Case { 0.0f, 1.0f },
                            Case { -0.3f, 1.0f }, Case { 1.7f, 0.0f } })
     {
@@ -167,11 +171,11 @@ TEST (GateStage, ChangingTheDivisionRedividesTheElapsedTime)
 {
     // Only step 1 open, no smoothing. 12000 samples into the gesture:
     auto gate = makeGate (1.0f, 0.0f, 0.0f, 0b00000010);
-    gate.setStepSamples (6000);  // 1/16 at 120 BPM: step 2, closed
+    gate.setStepSamples (6000); // 1/16 at 120 BPM: step 2, closed
     EXPECT_EQ (gainCurve (gate, 64, 64, 12000)[0], 0.0f);
     gate.setStepSamples (12000); // 1/8 at 120 BPM: step 1, open
     EXPECT_EQ (gainCurve (gate, 64, 64, 12000)[0], 1.0f);
-    gate.setStepSamples (0);     // below one sample counts as one: step 12000 mod 8 = 0, closed
+    gate.setStepSamples (0); // below one sample counts as one: step 12000 mod 8 = 0, closed
     EXPECT_EQ (gate.getStepSamples(), 1);
     const auto gain = gainCurve (gate, 8, 8, 12000);
     EXPECT_EQ (gain[0], 0.0f);

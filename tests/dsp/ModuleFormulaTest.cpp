@@ -44,8 +44,9 @@ namespace
             {
                 const double t = (double) i / rate;
                 const double x = 0.5 * std::sin (twoPi * (220.0 + 30.0 * ch) * t + 2.0 * std::sin (twoPi * 0.7 * t))
-                               + 0.3 * std::sin (twoPi * 1330.0 * t) + 0.15 * std::sin (twoPi * 4100.0 * t + ch);
-                buffer.setSample (ch, i, amplitude * (float) x + 0.02f * amplitude * (random.nextFloat() * 2.0f - 1.0f));
+                                 + 0.3 * std::sin (twoPi * 1330.0 * t) + 0.15 * std::sin (twoPi * 4100.0 * t + ch);
+                buffer.setSample (ch, i,
+                                  amplitude * (float) x + 0.02f * amplitude * (random.nextFloat() * 2.0f - 1.0f));
             }
         }
         return buffer;
@@ -70,8 +71,8 @@ namespace
                 }
             }
         }
-        EXPECT_LE (worst, tolerance) << what << ": channel " << worstChannel << " sample " << worstSample
-                                     << " is " << actual.getSample (worstChannel, worstSample) << ", formula "
+        EXPECT_LE (worst, tolerance) << what << ": channel " << worstChannel << " sample " << worstSample << " is "
+                                     << actual.getSample (worstChannel, worstSample) << ", formula "
                                      << expected.getSample (worstChannel, worstSample);
     }
 }
@@ -114,7 +115,11 @@ namespace
 
 TEST (ModuleFormula, ReverbSendIsTheJuceReverbAtTheSendLevel)
 {
-    struct Case { double rate; int channels; };
+    struct Case
+    {
+        double rate;
+        int channels;
+    };
     for (const auto c : { Case { 48000.0, 2 }, Case { 44100.0, 1 }, Case { 22050.0, 2 }, Case { 96000.0, 2 } })
     {
         const int total = (int) (0.8 * c.rate);
@@ -130,28 +135,30 @@ TEST (ModuleFormula, ReverbSendIsTheJuceReverbAtTheSendLevel)
         expected.clear();
         auto copy = source;
 
-        inBlocks (total, [&] (int start, int count)
-        {
-            // The room and the send move every few blocks, so the gains glide as they do live.
-            const float room = 0.2f + 0.6f * (float) ((start / 4000) % 3) / 2.0f;
-            const float damp = 0.9f - 0.4f * (float) ((start / 6000) % 2);
-            const float level = 0.3f + 0.1f * (float) ((start / 5000) % 4);
-            send.setRoom (room, damp);
-            send.setSendLevel (level);
-            plain.setRoom (room, damp);
+        inBlocks (total,
+                  [&] (int start, int count)
+                  {
+                      // The room and the send move every few blocks, so the gains glide as they do live.
+                      const float room = 0.2f + 0.6f * (float) ((start / 4000) % 3) / 2.0f;
+                      const float damp = 0.9f - 0.4f * (float) ((start / 6000) % 2);
+                      const float level = 0.3f + 0.1f * (float) ((start / 5000) % 4);
+                      send.setRoom (room, damp);
+                      send.setSendLevel (level);
+                      plain.setRoom (room, damp);
 
-            send.process (source.getArrayOfReadPointers(), actual.getArrayOfWritePointers(), c.channels,
-                          start, count, scratchLeft.data(), scratchRight.data());
+                      send.process (source.getArrayOfReadPointers(), actual.getArrayOfWritePointers(), c.channels,
+                                    start, count, scratchLeft.data(), scratchRight.data());
 
-            if (c.channels == 1)
-                plain.reverb.processMono (copy.getWritePointer (0, start), count);
-            else
-                plain.reverb.processStereo (copy.getWritePointer (0, start), copy.getWritePointer (1, start), count);
+                      if (c.channels == 1)
+                          plain.reverb.processMono (copy.getWritePointer (0, start), count);
+                      else
+                          plain.reverb.processStereo (copy.getWritePointer (0, start), copy.getWritePointer (1, start),
+                                                      count);
 
-            for (int ch = 0; ch < c.channels; ++ch)
-                for (int i = start; i < start + count; ++i)
-                    expected.setSample (ch, i, copy.getSample (ch, i) * level);
-        });
+                      for (int ch = 0; ch < c.channels; ++ch)
+                          for (int i = start; i < start + count; ++i)
+                              expected.setSample (ch, i, copy.getSample (ch, i) * level);
+                  });
 
         expectClose (actual, expected, "reverb at " + std::to_string (c.rate));
 
@@ -169,7 +176,8 @@ TEST (ModuleFormula, ReverbSendIsTheJuceReverbAtTheSendLevel)
             plain.reverb.processStereo (plainCopy.getWritePointer (0), plainCopy.getWritePointer (1), 512);
         for (int ch = 0; ch < c.channels; ++ch)
             for (int i = 0; i < 512; ++i)
-                EXPECT_NEAR (afterReset.getSample (ch, i), plainCopy.getSample (ch, i) * send.getSendLevel(), tolerance);
+                EXPECT_NEAR (afterReset.getSample (ch, i), plainCopy.getSample (ch, i) * send.getSendLevel(),
+                             tolerance);
     }
 }
 
@@ -190,10 +198,11 @@ TEST (ModuleFormula, TapeStopFollowsItsCurveInDoublePrecision)
 
         auto actual = input;
         const double step = 1.0 / (double) length;
-        inBlocks (total, [&] (int start, int count)
-        {
-            tape.process (actual.getArrayOfWritePointers(), 2, start, count, juce::jlimit (0.0, 1.0, start * step), step);
-        });
+        inBlocks (total,
+                  [&] (int start, int count) {
+                      tape.process (actual.getArrayOfWritePointers(), 2, start, count,
+                                    juce::jlimit (0.0, 1.0, start * step), step);
+                  });
 
         // speed = max (1 - p^exponent, 0), gain = speed^0.4, the read head advancing by the speed.
         juce::AudioBuffer<float> expected (2, total);
@@ -220,9 +229,18 @@ TEST (ModuleFormula, TapeStopFollowsItsCurveInDoublePrecision)
 //==============================================================================
 TEST (ModuleFormula, SweepFilterCoefficientsFollowTheSmoothedCutoffEverySample)
 {
-    struct Case { int type; float base; float octaves; float resonance; double rate; };
-    const Case cases[] = { { 0, 200.0f, 6.0f, 0.3f, 48000.0 }, { 1, 8000.0f, -5.0f, 0.9f, 48000.0 },
-                           { 2, 1000.0f, 3.0f, 1.0f, 44100.0 }, { 0, 15000.0f, 2.0f, 0.0f, 96000.0 },
+    struct Case
+    {
+        int type;
+        float base;
+        float octaves;
+        float resonance;
+        double rate;
+    };
+    const Case cases[] = { { 0, 200.0f, 6.0f, 0.3f, 48000.0 },
+                           { 1, 8000.0f, -5.0f, 0.9f, 48000.0 },
+                           { 2, 1000.0f, 3.0f, 1.0f, 44100.0 },
+                           { 0, 15000.0f, 2.0f, 0.0f, 96000.0 },
                            { 2, 30.0f, 9.0f, 0.6f, 22050.0 } };
 
     for (const auto& c : cases)
@@ -240,10 +258,11 @@ TEST (ModuleFormula, SweepFilterCoefficientsFollowTheSmoothedCutoffEverySample)
 
         auto actual = input;
         const double step = 1.0 / (double) length;
-        inBlocks (total, [&] (int start, int count)
-        {
-            filter.process (actual.getArrayOfWritePointers(), 2, start, count, juce::jlimit (0.0, 1.0, start * step), step);
-        });
+        inBlocks (total,
+                  [&] (int start, int count) {
+                      filter.process (actual.getArrayOfWritePointers(), 2, start, count,
+                                      juce::jlimit (0.0, 1.0, start * step), step);
+                  });
 
         juce::AudioBuffer<float> expected (2, total);
         const float maxCutoff = (float) (0.45 * c.rate);
@@ -278,9 +297,13 @@ TEST (ModuleFormula, SweepFilterCoefficientsFollowTheSmoothedCutoffEverySample)
 TEST (ModuleFormula, DriveIsTanhThroughTheToneFilter)
 {
     constexpr double rate = 48000.0;
-    struct Case { float amount, tone, mix, level; };
-    for (const auto c : { Case { 0.0f, 0.5f, 1.0f, 0.5f }, Case { 0.3f, 0.0f, 0.7f, 1.0f }, Case { 1.0f, 1.0f, 1.0f, 1.5f },
-                          Case { 0.6f, 0.8f, 0.5f, 0.05f }, Case { 0.05f, 0.3f, 1.0f, 4.0f } })
+    struct Case
+    {
+        float amount, tone, mix, level;
+    };
+    for (const auto c :
+         { Case { 0.0f, 0.5f, 1.0f, 0.5f }, Case { 0.3f, 0.0f, 0.7f, 1.0f }, Case { 1.0f, 1.0f, 1.0f, 1.5f },
+           Case { 0.6f, 0.8f, 0.5f, 0.05f }, Case { 0.05f, 0.3f, 1.0f, 4.0f } })
     {
         const int total = 9000;
         auto input = musicLike (2, total, rate, c.level);
@@ -298,7 +321,8 @@ TEST (ModuleFormula, DriveIsTanhThroughTheToneFilter)
         drive.setMix (c.mix);
 
         auto actual = input;
-        inBlocks (total, [&] (int start, int count) { drive.process (actual.getArrayOfWritePointers(), 2, start, count); });
+        inBlocks (total,
+                  [&] (int start, int count) { drive.process (actual.getArrayOfWritePointers(), 2, start, count); });
 
         juce::AudioBuffer<float> expected (2, total);
         for (int ch = 0; ch < 2; ++ch)
@@ -321,7 +345,10 @@ TEST (ModuleFormula, DriveIsTanhThroughTheToneFilter)
 TEST (ModuleFormula, PitchShifterWindowsAreDoublePrecisionSines)
 {
     constexpr double rate = 48000.0;
-    struct Case { double startRatio, targetRatio, glide; };
+    struct Case
+    {
+        double startRatio, targetRatio, glide;
+    };
     for (const auto c : { Case { 1.0, 0.5, 1.0 }, Case { 1.0, 2.0, 0.0005 }, Case { 1.0, 1.4983, 0.01 },
                           Case { 1.0, 0.7491, 0.002 }, Case { 1.0, 1.0, 1.0 } })
     {
@@ -335,7 +362,8 @@ TEST (ModuleFormula, PitchShifterWindowsAreDoublePrecisionSines)
         shifter.setGlideCoefficient (c.glide);
 
         auto actual = input;
-        inBlocks (total, [&] (int start, int count) { shifter.process (actual.getArrayOfWritePointers(), 2, start, count); });
+        inBlocks (total,
+                  [&] (int start, int count) { shifter.process (actual.getArrayOfWritePointers(), 2, start, count); });
 
         const int W = shifter.getWindowSamples();
         const int L = 2 * W + 64;
@@ -349,8 +377,10 @@ TEST (ModuleFormula, PitchShifterWindowsAreDoublePrecisionSines)
             for (int ch = 0; ch < 2; ++ch)
                 buffers[ch][(size_t) writeIndex] = input.getSample (ch, i);
             tapDelay += 1.0 - ratio;
-            while (tapDelay < 0.0) tapDelay += W;
-            while (tapDelay >= W) tapDelay -= W;
+            while (tapDelay < 0.0)
+                tapDelay += W;
+            while (tapDelay >= W)
+                tapDelay -= W;
             double d2 = tapDelay + W / 2.0;
             if (d2 >= W)
                 d2 -= W;
@@ -383,7 +413,13 @@ TEST (ModuleFormula, PitchShifterWindowsAreDoublePrecisionSines)
 TEST (ModuleFormula, FlangerReadsAtTheSineOfItsPhase)
 {
     constexpr double rate = 48000.0;
-    struct Case { double hz; float depthMs, feedback, mix; bool quadrature; int channels; };
+    struct Case
+    {
+        double hz;
+        float depthMs, feedback, mix;
+        bool quadrature;
+        int channels;
+    };
     for (const auto c : { Case { 0.5, 5.0f, 0.6f, 0.5f, true, 2 }, Case { 10.0, 20.0f, 0.95f, 1.0f, false, 2 },
                           Case { 0.02, 0.1f, 0.0f, 0.3f, true, 1 }, Case { 3.0, 12.0f, 0.3f, 0.7f, true, 2 } })
     {
@@ -403,9 +439,7 @@ TEST (ModuleFormula, FlangerReadsAtTheSineOfItsPhase)
 
         auto actual = input;
         inBlocks (total, [&] (int start, int count)
-        {
-            flanger.process (actual.getArrayOfWritePointers(), c.channels, start, count);
-        });
+                  { flanger.process (actual.getArrayOfWritePointers(), c.channels, start, count); });
 
         const int N = flanger.getLineSamples();
         std::vector<float> lines[2] = { std::vector<float> ((size_t) N), std::vector<float> ((size_t) N) };
@@ -423,7 +457,8 @@ TEST (ModuleFormula, FlangerReadsAtTheSineOfItsPhase)
                     position += (float) N;
                 const int i0 = ((int) position) % N;
                 const float frac = position - std::floor (position);
-                const float delayed = (1.0f - frac) * lines[ch][(size_t) i0] + frac * lines[ch][(size_t) ((i0 + 1) % N)];
+                const float delayed =
+                    (1.0f - frac) * lines[ch][(size_t) i0] + frac * lines[ch][(size_t) ((i0 + 1) % N)];
                 const float x = input.getSample (ch, i);
                 lines[ch][(size_t) writeIndex] = delayed * c.feedback + x;
                 expected.setSample (ch, i, (1.0f - c.mix) * x + c.mix * delayed);
@@ -481,7 +516,8 @@ TEST (ModuleFormula, VoiceWetFadeIsEqualPowerEverySample)
         for (int ch = 0; ch < 2; ++ch)
         {
             const float w = dry.getSample (ch, i) * std::sin (theta);
-            expected.setSample (ch, i, fade > 0.0f ? std::cos (theta) * held.getSample (ch, i) + w : held.getSample (ch, i));
+            expected.setSample (ch, i,
+                                fade > 0.0f ? std::cos (theta) * held.getSample (ch, i) + w : held.getSample (ch, i));
         }
     }
 

@@ -15,7 +15,9 @@ namespace
     constexpr std::uint32_t anySeed = 0x489E78B4u;
 }
 
-class MotionCurveKeyPoints : public ::testing::TestWithParam<CurvePoint> {};
+class MotionCurveKeyPoints : public ::testing::TestWithParam<CurvePoint>
+{
+};
 
 TEST_P (MotionCurveKeyPoints, ValueAtProgress)
 {
@@ -64,7 +66,8 @@ TEST (MotionCurve, RandomRunsThroughNineHashedPoints)
         EXPECT_FLOAT_EQ (motion_curve::value (motion_curve::random, motion_curve::up, 1.0, seed),
                          motion_curve::randomPoint (8, seed));
         const float h2 = motion_curve::randomPoint (2, seed), h3 = motion_curve::randomPoint (3, seed);
-        EXPECT_NEAR (motion_curve::value (motion_curve::random, motion_curve::up, 2.5 / 8.0, seed), 0.5f * (h2 + h3), 1.0e-6f);
+        EXPECT_NEAR (motion_curve::value (motion_curve::random, motion_curve::up, 2.5 / 8.0, seed), 0.5f * (h2 + h3),
+                     1.0e-6f);
     }
 }
 
@@ -84,7 +87,8 @@ TEST (MotionCurve, DifferentSeedsGiveDifferentRandomCurves)
     int differing = 0;
     for (int i = 0; i <= 16; ++i)
         if (std::abs (motion_curve::value (motion_curve::random, motion_curve::up, i / 16.0, first)
-                      - motion_curve::value (motion_curve::random, motion_curve::up, i / 16.0, second)) > 1.0e-3f)
+                      - motion_curve::value (motion_curve::random, motion_curve::up, i / 16.0, second))
+            > 1.0e-3f)
             ++differing;
     EXPECT_GE (differing, 12);
 }

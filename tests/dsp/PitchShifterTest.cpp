@@ -21,10 +21,16 @@ namespace
         return signal;
     }
 
-    struct ShiftCase { double semitones; double expectedHz; };
+    struct ShiftCase
+    {
+        double semitones;
+        double expectedHz;
+    };
 }
 
-class PitchShifterShift : public ::testing::TestWithParam<ShiftCase> {};
+class PitchShifterShift : public ::testing::TestWithParam<ShiftCase>
+{
+};
 
 TEST_P (PitchShifterShift, OneKilohertzSineComesOutAtTheShiftedPitch)
 {
@@ -40,8 +46,8 @@ TEST_P (PitchShifterShift, OneKilohertzSineComesOutAtTheShiftedPitch)
     const float* tail = out.data() + total - window;
 
     // The period of the output is that of the shifted tone.
-    EXPECT_NEAR (pitchByAutocorrelation (tail, window, rate, c.expectedHz * 0.7, c.expectedHz * 1.4),
-                 c.expectedHz, c.expectedHz * 0.002);
+    EXPECT_NEAR (pitchByAutocorrelation (tail, window, rate, c.expectedHz * 0.7, c.expectedHz * 1.4), c.expectedHz,
+                 c.expectedHz * 0.002);
 
     // Its energy lies around the shifted frequency (the taps' windows modulate it by one
     // window sweep per period), and the original 1 kHz is gone.
@@ -54,11 +60,14 @@ TEST_P (PitchShifterShift, OneKilohertzSineComesOutAtTheShiftedPitch)
     EXPECT_LT (peakLevel (tail, window), 0.75f);
 }
 
-INSTANTIATE_TEST_SUITE_P (Semitones, PitchShifterShift, ::testing::Values (
-    ShiftCase { -12.0, 500.0 },
-    ShiftCase { 12.0, 2000.0 },
-    ShiftCase { 7.0, 1498.307 }),
-    [] (const auto& testInfo) { return (testInfo.param.semitones < 0 ? "minus" : "plus") + std::to_string ((int) std::abs (testInfo.param.semitones)); });
+INSTANTIATE_TEST_SUITE_P (Semitones, PitchShifterShift,
+                          ::testing::Values (ShiftCase { -12.0, 500.0 }, ShiftCase { 12.0, 2000.0 },
+                                             ShiftCase { 7.0, 1498.307 }),
+                          [] (const auto& testInfo)
+                          {
+                              return (testInfo.param.semitones < 0 ? "minus" : "plus")
+                                     + std::to_string ((int) std::abs (testInfo.param.semitones));
+                          });
 
 TEST (PitchShifter, UnityRatioDelaysByHalfAWindow)
 {

@@ -19,7 +19,8 @@ namespace
         }
 
         /** Adds the send of `source` into `destination` in blocks of the scratch size or less. */
-        void run (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination, int blockSize = scratchSize)
+        void run (const juce::AudioBuffer<float>& source, juce::AudioBuffer<float>& destination,
+                  int blockSize = scratchSize)
         {
             for (int start = 0; start < source.getNumSamples(); start += blockSize)
                 send.process (source.getArrayOfReadPointers(), destination.getArrayOfWritePointers(),
@@ -113,7 +114,7 @@ TEST (ReverbSend, TailRingsAfterTheInputStopsAndFadesWithinFourSeconds)
     const double atTheEnd = rmsOf (out, burst + tail - window, window);
 
     EXPECT_GT (during, 0.01);
-    EXPECT_GT (justAfter, 0.3 * during);                      // still ringing once the input stops
+    EXPECT_GT (justAfter, 0.3 * during);                          // still ringing once the input stops
     EXPECT_LT (atTheEnd, during * std::pow (10.0, -60.0 / 20.0)); // more than 60 dB down after four seconds
     EXPECT_TRUE (allFinite (out));
 

@@ -49,7 +49,12 @@ TEST (RingModulator, CarrierOnASineGivesSumAndDifference)
 
 TEST (RingModulator, MixBlendsTheInputWithTheSidebands)
 {
-    struct Case { float mix; double sideband; double carrierInput; };
+    struct Case
+    {
+        float mix;
+        double sideband;
+        double carrierInput;
+    };
     for (const auto& c : { Case { 0.6f, 0.24, 0.32 }, Case { 0.25f, 0.1, 0.6 }, Case { 1.5f, 0.4, 0.0 } })
     {
         auto ring = makeRing (220.0f, c.mix);

@@ -16,8 +16,8 @@ namespace
         filter.setBaseCutoff (cutoff);
         filter.setResonance (resonance);
         filter.setSweepOctaves (0.0f);
-        return toDecibels (sineGain ([&] (float* const* ch, int n) { filter.process (ch, 1, 0, n, 0.0, 0.0); },
-                                     frequency, rate));
+        return toDecibels (
+            sineGain ([&] (float* const* ch, int n) { filter.process (ch, 1, 0, n, 0.0, 0.0); }, frequency, rate));
     }
 
     struct ResponseCase
@@ -30,7 +30,9 @@ namespace
     };
 }
 
-class SweepFilterResponse : public ::testing::TestWithParam<ResponseCase> {};
+class SweepFilterResponse : public ::testing::TestWithParam<ResponseCase>
+{
+};
 
 TEST_P (SweepFilterResponse, MeasuredGainAtProbeFrequency)
 {
@@ -105,10 +107,10 @@ TEST (SweepFilter, TwoOctaveSweepMovesTheCutoffByFourOverTheGesture)
         return toDecibels (magnitudeAt (signal.data() + from, to - from, probe, rate) / 0.25);
     };
 
-    EXPECT_NEAR (gainAt (500.0, 1000, 2000), -6.0, 0.5);                          // progress ~3 %
-    EXPECT_NEAR (gainAt (1000.0, 23000, 25000), -6.0, 1.0);                       // progress 50 %
+    EXPECT_NEAR (gainAt (500.0, 1000, 2000), -6.0, 0.5);                                  // progress ~3 %
+    EXPECT_NEAR (gainAt (1000.0, 23000, 25000), -6.0, 1.0);                               // progress 50 %
     EXPECT_NEAR (gainAt (2000.0, gestureLength + 4800, gestureLength + 9600), -6.0, 0.3); // after the end
-    EXPECT_LT (gainAt (2000.0, 1000, 2000), -20.0);                               // far above at the start
+    EXPECT_LT (gainAt (2000.0, 1000, 2000), -20.0);                                       // far above at the start
 }
 
 TEST (SweepFilter, CutoffIsClampedAndGlidesAfterTheFirstSample)

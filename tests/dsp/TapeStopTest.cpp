@@ -22,8 +22,8 @@ namespace
         {
             const int count = std::min (blockSize, output.getNumSamples() - start);
             const double progress = juce::jlimit (0.0, 1.0, (double) start / (double) lengthSamples);
-            tape.process (output.getArrayOfWritePointers(), output.getNumChannels(), start, count,
-                          progress, 1.0 / (double) lengthSamples);
+            tape.process (output.getArrayOfWritePointers(), output.getNumChannels(), start, count, progress,
+                          1.0 / (double) lengthSamples);
         }
         return output;
     }
@@ -53,7 +53,11 @@ TEST (TapeStop, PitchAndLevelFallAlongTheCurve)
     juce::AudioBuffer<float> input (1, (int) length);
     fillSine (input, 1000.0, rate, 0.5f);
 
-    struct Case { double exponent; double progress; };
+    struct Case
+    {
+        double exponent;
+        double progress;
+    };
     const Case cases[] = { { 1.0, 0.25 }, { 1.0, 0.5 }, { 1.0, 0.75 }, { 2.5, 0.5 }, { 2.5, 0.8 }, { 4.0, 0.5 } };
 
     for (double exponent : { 1.0, 2.5, 4.0 })

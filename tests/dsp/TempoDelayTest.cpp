@@ -58,7 +58,12 @@ TEST (TempoDelay, PingPongEchoesAlternateAndDecay)
     EXPECT_FLOAT_EQ (out.getSample (0, eighthAt120), 0.35f);
 
     // One division left, two right, three left, each echo the feedback times the last.
-    struct Echo { int divisions; int channel; double level; };
+    struct Echo
+    {
+        int divisions;
+        int channel;
+        double level;
+    };
     const Echo echoes[] = { { 1, 0, 0.35 }, { 2, 1, 0.35 * 0.5 }, { 3, 0, 0.35 * 0.25 }, { 4, 1, 0.35 * 0.125 } };
 
     for (const auto& e : echoes)
@@ -136,7 +141,11 @@ TEST (TempoDelay, SettingsAreClamped)
 
     // A whole note at 40 BPM lasts six seconds, longer than the four-second line.
     const int wholeNoteAt40 = (int) std::round (60.0 / 40.0 * rate * 4.0);
-    struct Case { int requested; int expected; };
+    struct Case
+    {
+        int requested;
+        int expected;
+    };
     const Case cases[] = { { wholeNoteAt40, line - 1 }, { line, line - 1 }, { 0, 1 }, { -50, 1 }, { 12000, 12000 } };
     for (const auto& c : cases)
     {
@@ -268,7 +277,8 @@ TEST (TempoDelay, AfterAResetNoDelayTimeReachesOlderSamples)
         delay.setDelaySamples (delays[(size_t) b % std::size (delays)]);
         block.clear();
         delay.process (silence.getArrayOfReadPointers(), block.getArrayOfWritePointers(), 2, 0, 512);
-        loudest = std::max ({ loudest, peakLevel (block.getReadPointer (0), 512), peakLevel (block.getReadPointer (1), 512) });
+        loudest = std::max (
+            { loudest, peakLevel (block.getReadPointer (0), 512), peakLevel (block.getReadPointer (1), 512) });
     }
     EXPECT_EQ (loudest, 0.0f);
 

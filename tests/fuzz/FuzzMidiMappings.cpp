@@ -20,20 +20,26 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     QuorvaneProcessor processor;
     processor.prepareToPlay (48000.0, 256);
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
 
     // Every controller and note, so that whatever was mapped is reached.
-    playAndRequireFinite (processor, [] (juce::MidiBuffer& midi, int block)
+    playAndRequireFinite (processor,
+                          [] (juce::MidiBuffer& midi, int block)
+                          {
+                              for (int k = 0; k < 16; ++k)
+                              {
+                                  const int number = block * 16 + k;
+                                  midi.addEvent (juce::MidiMessage::controllerEvent (1, number, (number * 37) % 128),
+                                                 k * 16);
+                                  midi.addEvent (juce::MidiMessage::noteOn (1, number, (juce::uint8) 100), k * 16 + 1);
+                                  midi.addEvent (juce::MidiMessage::noteOff (1, number), k * 16 + 9);
+                              }
+                          });
+    while (juce::dispatchNextMessageOnSystemQueue (true))
     {
-        for (int k = 0; k < 16; ++k)
-        {
-            const int number = block * 16 + k;
-            midi.addEvent (juce::MidiMessage::controllerEvent (1, number, (number * 37) % 128), k * 16);
-            midi.addEvent (juce::MidiMessage::noteOn (1, number, (juce::uint8) 100), k * 16 + 1);
-            midi.addEvent (juce::MidiMessage::noteOff (1, number), k * 16 + 9);
-        }
-    });
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    }
 
     // Saving writes back what was read (the file is replaced at the next input anyway).
     processor.saveMidiMappings();

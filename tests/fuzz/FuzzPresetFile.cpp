@@ -17,7 +17,8 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
     QuorvaneProcessor processor;
     processor.prepareToPlay (48000.0, 256);
 
-    const auto file = processor.presetManager.presetsFolder().getChildFile (juce::String ("Fuzzed") + PresetManager::fileExtension);
+    const auto file =
+        processor.presetManager.presetsFolder().getChildFile (juce::String ("Fuzzed") + PresetManager::fileExtension);
     // An empty input leaves no file (a missing preset).
     if (! file.replaceWithData (data, size))
         std::abort();
@@ -28,7 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
 
     juce::ignoreUnused (processor.presetManager.getPresetCategory ("Fuzzed"));
     processor.presetManager.loadPreset ("Fuzzed");
-    while (juce::dispatchNextMessageOnSystemQueue (true)) {}
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {
+    }
 
     playAndRequireFinite (processor);
 

@@ -48,10 +48,15 @@ extern "C" int LLVMFuzzerTestOneInput (const uint8_t* data, size_t size)
             const uint8_t d1 = in.byte() & 0x7f, d2 = in.byte() & 0x7f;
             switch (kind)
             {
-                case 0: midi.addEvent (juce::MidiMessage::noteOn (1, d1, (juce::uint8) std::max<int> (1, d2)), offset); break;
+                case 0:
+                    midi.addEvent (juce::MidiMessage::noteOn (1, d1, (juce::uint8) std::max<int> (1, d2)), offset);
+                    break;
                 case 1: midi.addEvent (juce::MidiMessage::noteOff (1, d1), offset); break;
                 case 2: midi.addEvent (juce::MidiMessage::controllerEvent (1, d1, d2), offset); break;
-                case 3: for (int t = 0; t < 6; ++t) midi.addEvent (juce::MidiMessage::midiClock(), std::min (n, offset + t)); break;
+                case 3:
+                    for (int t = 0; t < 6; ++t)
+                        midi.addEvent (juce::MidiMessage::midiClock(), std::min (n, offset + t));
+                    break;
                 case 4: midi.addEvent (juce::MidiMessage::midiStart(), offset); break;
                 case 5: midi.addEvent (juce::MidiMessage::midiStop(), offset); break;
                 case 6: midi.addEvent (juce::MidiMessage::midiContinue(), offset); break;

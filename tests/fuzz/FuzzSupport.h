@@ -59,7 +59,8 @@ namespace fuzz_support
     {
         if (std::getenv ("XDG_CONFIG_HOME") == nullptr)
         {
-            const auto folder = juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-fuzz-config");
+            const auto folder =
+                juce::File::getSpecialLocation (juce::File::tempDirectory).getChildFile ("quorvane-fuzz-config");
             folder.createDirectory();
             setenv ("XDG_CONFIG_HOME", folder.getFullPathName().toRawUTF8(), 1);
         }

@@ -15,8 +15,7 @@ namespace
         steady input. Runs blocks over an absolute timeline with MIDI notes at sample times. */
     struct GestureRig
     {
-        explicit GestureRig (int blockSize = 512, double bpm = 120.0)
-            : p (rate, blockSize)
+        explicit GestureRig (int blockSize = 512, double bpm = 120.0) : p (rate, blockSize)
         {
             p.set ("global.limiter", 0.0f);
             p.set ("global.quantize", 0.0f);
@@ -133,7 +132,7 @@ TEST (GestureEngine, AFiniteLengthPlaysExactlyItsLengthBetweenBitExactDry)
     GestureRig rig;
     rig.p.set ("global.gestureLength", 2.0f); // 1/4: 24000 samples at 120 BPM
     rig.note (1000, 36, true);
-    rig.note (3000, 36, false);              // a release outside Hold changes nothing
+    rig.note (3000, 36, false); // a release outside Hold changes nothing
 
     rig.runUntil (2000);
     EXPECT_EQ (rig.p->engine.activePad.load(), 0);
@@ -167,7 +166,15 @@ TEST (GestureEngine, NotesThirtySixToFiftyOneReachPadsZeroToFifteen)
 
 TEST (GestureEngine, QuantisedPressesStartOnTheGridLine)
 {
-    struct Case { const char* name; bool host; double bpm; int quantize; std::int64_t note; std::int64_t line; };
+    struct Case
+    {
+        const char* name;
+        bool host;
+        double bpm;
+        int quantize;
+        std::int64_t note;
+        std::int64_t line;
+    };
     const Case cases[] = {
         { "internal, 1/4 at 120 BPM", false, 120.0, 4, 5000, 24000 },
         { "internal, 1/8 at 100 BPM", false, 100.0, 3, 20000, 28800 },
@@ -229,7 +236,12 @@ TEST (GestureEngine, AWaitingPressIsReplacedOrDropped)
         rig.note (5000, 36, true);
         if (! byStopRequest)
             rig.note (10000, 36, false);
-        rig.runUntil (12000, [&] (std::int64_t t) { if (byStopRequest && t == 11776) rig.p->engine.requestStop (0); });
+        rig.runUntil (12000,
+                      [&] (std::int64_t t)
+                      {
+                          if (byStopRequest && t == 11776)
+                              rig.p->engine.requestStop (0);
+                      });
         rig.runUntil (30000);
         EXPECT_EQ (rig.p->engine.queuedPad.load(), -1);
         EXPECT_TRUE (rig.fadeStarts().empty());
@@ -239,7 +251,14 @@ TEST (GestureEngine, AWaitingPressIsReplacedOrDropped)
 
 TEST (GestureEngine, HoldEndsOnTheReleaseOrAtTheBarLineWithLatch)
 {
-    struct Case { const char* name; bool latch; bool host; bool playing; std::int64_t expectedStop; };
+    struct Case
+    {
+        const char* name;
+        bool latch;
+        bool host;
+        bool playing;
+        std::int64_t expectedStop;
+    };
     const Case cases[] = {
         { "release stops at once", false, false, true, 30000 },
         { "latch, internal clock: next bar line", true, false, true, 96000 },
@@ -296,22 +315,41 @@ TEST (GestureEngine, PadsTheTriggerAndTheStopRequest)
     GestureRig rig;
 
     // A pad press arrives at the start of the next block.
-    rig.runUntil (1024, [&] (std::int64_t t) { if (t == 512) rig.p->engine.pushPadEvent (3, true); });
+    rig.runUntil (1024,
+                  [&] (std::int64_t t)
+                  {
+                      if (t == 512)
+                          rig.p->engine.pushPadEvent (3, true);
+                  });
     EXPECT_EQ (rig.p->engine.activePad.load(), 3);
 
     // A stop request for another pad does nothing; for everything, the fade-out starts at the next block.
-    rig.runUntil (4096, [&] (std::int64_t t) {
-        if (t == 2048) rig.p->engine.requestStop (7);
-        if (t == 3072) rig.p->engine.requestStop (-1);
-    });
+    rig.runUntil (4096,
+                  [&] (std::int64_t t)
+                  {
+                      if (t == 2048)
+                          rig.p->engine.requestStop (7);
+                      if (t == 3072)
+                          rig.p->engine.requestStop (-1);
+                  });
     EXPECT_EQ (rig.p->engine.activePad.load(), -1);
     EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 512, 3072 }));
 
     // The trigger parameter presses and releases the selected pad.
     rig.p->gestureBank.selectGesture (9);
-    rig.runUntil (5120, [&] (std::int64_t t) { if (t == 4608) rig.p.set ("stutter.trigger", 1.0f); });
+    rig.runUntil (5120,
+                  [&] (std::int64_t t)
+                  {
+                      if (t == 4608)
+                          rig.p.set ("stutter.trigger", 1.0f);
+                  });
     EXPECT_EQ (rig.p->engine.activePad.load(), 9);
-    rig.runUntil (6144, [&] (std::int64_t t) { if (t == 5632) rig.p.set ("stutter.trigger", 0.0f); });
+    rig.runUntil (6144,
+                  [&] (std::int64_t t)
+                  {
+                      if (t == 5632)
+                          rig.p.set ("stutter.trigger", 0.0f);
+                  });
     EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 512, 3072, 4608, 5632 }));
 
     // setActiveBank with a new bank stops what plays; with the current bank it does not.
@@ -332,9 +370,9 @@ TEST (GestureEngine, PadsTheTriggerAndTheStopRequest)
 TEST (GestureEngine, LegatoWithinOneBlockKeepsTheNewPad)
 {
     GestureRig rig;
-    rig.note (1000, 36, true);          // pad 0 holds
-    rig.note (10240 + 100, 37, true);   // pad 1 pressed ...
-    rig.note (10240 + 200, 36, false);  // ... before pad 0 is let go, in the same block
+    rig.note (1000, 36, true);         // pad 0 holds
+    rig.note (10240 + 100, 37, true);  // pad 1 pressed ...
+    rig.note (10240 + 200, 36, false); // ... before pad 0 is let go, in the same block
     rig.runUntil (40000);
 
     EXPECT_EQ (rig.p->engine.activePad.load(), 1);
@@ -380,8 +418,8 @@ TEST (GestureEngine, AQuickRetapWithLatchStillStopsAtTheBarLine)
     GestureRig rig;
     rig.p.set ("global.latch", 1.0f);
     rig.note (1000, 36, true);
-    rig.note (20000, 36, false);        // stop at the bar line (96000) ...
-    rig.note (30720 + 50, 36, true);    // ... then a re-tap, on and off inside one block
+    rig.note (20000, 36, false);     // stop at the bar line (96000) ...
+    rig.note (30720 + 50, 36, true); // ... then a re-tap, on and off inside one block
     rig.note (30720 + 150, 36, false);
     rig.runUntil (150000);
 
@@ -411,7 +449,12 @@ TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
 
     // Off: the output is the input, bit for bit, and nothing plays afterwards.
     rig.p.set ("global.enabled", 0.0f);
-    rig.runUntil (10240, [&] (std::int64_t t) { if (t == 8192) rig.p->engine.pushPadEvent (6, true); });
+    rig.runUntil (10240,
+                  [&] (std::int64_t t)
+                  {
+                      if (t == 8192)
+                          rig.p->engine.pushPadEvent (6, true);
+                  });
     EXPECT_EQ (rig.p->engine.activePad.load(), -1);
     EXPECT_FALSE (rig.p->engine.anyVoiceActive.load());
     EXPECT_TRUE (rig.bitExactBetween (5120, 10240));
@@ -448,10 +491,10 @@ TEST (GestureEngine, TheSameInputGivesTheSameOutputAtAnyBlockSize)
         rig.p.set ("global.quantize", 2.0f);
         rig.inputAt = [] (std::int64_t t) { return 0.4f * (float) std::sin (0.013 * (double) t); };
 
-        rig.note (3000, 36, true);     // Hold, quantised to 1/16 (6000 samples)
+        rig.note (3000, 36, true); // Hold, quantised to 1/16 (6000 samples)
         rig.note (20000, 36, false);
         rig.note (25000, 40, true);
-        rig.note (25003, 41, true);    // replaces the waiting press
+        rig.note (25003, 41, true); // replaces the waiting press
         rig.note (50000, 41, false);
         rig.runUntil (52000);
         rig.p.set ("global.gestureLength", 1.0f);

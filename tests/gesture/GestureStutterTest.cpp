@@ -11,12 +11,11 @@ namespace
 
     struct StutterSession
     {
-        explicit StutterSession (int totalSamples)
-            : input (2, totalSamples), output (2, totalSamples)
+        explicit StutterSession (int totalSamples) : input (2, totalSamples), output (2, totalSamples)
         {
             fillNoise (input, 0.5f, 11);
             output.clear();
-            proc.set ("global.quantize", 0.0f);   // start at the note's own offset
+            proc.set ("global.quantize", 0.0f);      // start at the note's own offset
             proc.set ("global.gestureLength", 4.0f); // one bar
         }
 
@@ -94,7 +93,8 @@ TEST (StutterGesture, LoopPlaysTheLastCapturedNoteValueUpToTheTriggerBlock)
             ASSERT_EQ (session.output.getSample (c, i), session.input.getSample (c, i)) << i;
         // After the fade-in: the loop, sample for sample, to the seam.
         for (int i = X; i < L - X; ++i)
-            ASSERT_NEAR (session.output.getSample (c, noteAt + i), session.input.getSample (c, captured - L + i), 1.0e-6f)
+            ASSERT_NEAR (session.output.getSample (c, noteAt + i), session.input.getSample (c, captured - L + i),
+                         1.0e-6f)
                 << c << " " << i;
     }
 }
@@ -110,7 +110,9 @@ namespace
     };
 }
 
-class StutterRepeatMacro : public ::testing::TestWithParam<RepeatCase> {};
+class StutterRepeatMacro : public ::testing::TestWithParam<RepeatCase>
+{
+};
 
 TEST_P (StutterRepeatMacro, LoopLengthFollowsTheMacro)
 {
@@ -152,8 +154,12 @@ TEST (StutterGesture, TailsOfTheReleasedVoiceRingThroughTheNextGesture)
     {
         StutterSession session (60000);
         session.silenceInputFrom (4096);
-        session.setGesture (0, { { "stutter.on", 0.0f }, { "delay.on", 1.0f }, { "delay.division", 3.0f },
-                                 { "delay.feedback", 0.0f }, { "delay.mix", 100.0f }, { "delay.pingpong", 0.0f },
+        session.setGesture (0, { { "stutter.on", 0.0f },
+                                 { "delay.on", 1.0f },
+                                 { "delay.division", 3.0f },
+                                 { "delay.feedback", 0.0f },
+                                 { "delay.mix", 100.0f },
+                                 { "delay.pingpong", 0.0f },
                                  { "delay.filterFreq", 20000.0f } });
         session.setGesture (1, { { "stutter.on", 0.0f } });
         session.setGesture (2, { { "stutter.on", 0.0f } });
@@ -166,7 +172,7 @@ TEST (StutterGesture, TailsOfTheReleasedVoiceRingThroughTheNextGesture)
             at = block;
         }
 
-        session.runUntil (at + block, 0, at);           // A starts
+        session.runUntil (at + block, 0, at);                 // A starts
         session.runUntil (at + 8 * block, 1, at + 6 * block); // B replaces it before the echo
         session.runUntil (session.input.getNumSamples());
 
@@ -185,12 +191,17 @@ TEST (StutterGesture, ReplaysHearNoInputThatArrivesAfterTheirStart)
     // new input overwrites the buffer behind it: the output is the same whether that input is
     // loud noise or silence. Once as a four-bar stutter, once as a divide replay at half the
     // speed (each wraps around its copy at least once).
-    const char* switches[] = { "stutter.on", "gate.on", "pitch.on", "filter.on", "crush.on", "tape.on",
-                               "delay.on", "reverb.on", "divide.on", "flanger.on", "drive.on", "ringmod.on" };
-    struct Case { const char* name; std::vector<std::pair<const char*, float>> settings; };
+    const char* switches[] = { "stutter.on", "gate.on",   "pitch.on",  "filter.on",  "crush.on", "tape.on",
+                               "delay.on",   "reverb.on", "divide.on", "flanger.on", "drive.on", "ringmod.on" };
+    struct Case
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings;
+    };
     const Case cases[] = {
         { "stutter", { { "stutter.on", 1.0f }, { "stutter.division", 0.0f }, { "macro.repeat", 0.0f } } },
-        { "divide", { { "divide.on", 1.0f }, { "divide.bars", 2.0f }, { "divide.factor", 0.0f } } } };
+        { "divide", { { "divide.on", 1.0f }, { "divide.bars", 2.0f }, { "divide.factor", 0.0f } } }
+    };
 
     for (const auto& c : cases)
     {
@@ -224,7 +235,8 @@ TEST (StutterGesture, ReplaysHearNoInputThatArrivesAfterTheirStart)
         double worst = 0.0;
         for (int ch = 0; ch < 2; ++ch)
             for (int i = noteAt + 2000; i < total; ++i)
-                worst = std::max (worst, (double) std::abs (loud.output.getSample (ch, i) - quiet.output.getSample (ch, i)));
+                worst = std::max (worst,
+                                  (double) std::abs (loud.output.getSample (ch, i) - quiet.output.getSample (ch, i)));
         EXPECT_LT (worst, 1.0e-5) << c.name;
 
         // And the replay never falls silent: the captured noise is heard in every second.

@@ -12,15 +12,35 @@ namespace
 
     enum : int
     {
-        delayOnValue = 19, delayDivision, delayFeedback, delayFilterFreq, delayMix, delayPingPong,
-        crushOnValue, crushBits, crushRate, crushMix,
-        tapeOnValue, tapeCurve,
-        reverbOnValue, reverbSize, reverbDamp, reverbMix,
-        motionTarget = 52, motionShape, motionDirection, motionAmount,
-        macroMovement = 57, macroSpace, macroDestroy
+        delayOnValue = 19,
+        delayDivision,
+        delayFeedback,
+        delayFilterFreq,
+        delayMix,
+        delayPingPong,
+        crushOnValue,
+        crushBits,
+        crushRate,
+        crushMix,
+        tapeOnValue,
+        tapeCurve,
+        reverbOnValue,
+        reverbSize,
+        reverbDamp,
+        reverbMix,
+        motionTarget = 52,
+        motionShape,
+        motionDirection,
+        motionAmount,
+        macroMovement = 57,
+        macroSpace,
+        macroDestroy
     };
 
-    float offGrid (float value, float levels) { return std::abs (value * levels - std::round (value * levels)); }
+    float offGrid (float value, float levels)
+    {
+        return std::abs (value * levels - std::round (value * levels));
+    }
 
     /** A stereo input that is silent apart from a click of 1 at `at` on the left channel. */
     juce::AudioBuffer<float> leftClick (int numSamples, int at)
@@ -152,7 +172,11 @@ TEST (GestureVoiceEffects, DestroyMacroFollowsTheMacroLive)
 TEST (GestureVoiceEffects, TapeStopSlowsAlongTheGestureAndStops)
 {
     // A 1 kHz tone: halfway through the gesture the tape runs at 1 - 0.5^exponent of its speed.
-    struct Case { float curve; double speedAtHalf; };
+    struct Case
+    {
+        float curve;
+        double speedAtHalf;
+    };
     for (const auto& c : { Case { 0.0f, 0.5 }, Case { 50.0f, 1.0 - std::pow (0.5, 2.5) }, Case { 100.0f, 0.9375 } })
     {
         VoiceRig rig;
@@ -163,7 +187,8 @@ TEST (GestureVoiceEffects, TapeStopSlowsAlongTheGestureAndStops)
         rig.start (length);
 
         const auto out = rig.renderSine (length + 4800, 1000.0, 0.5f);
-        const double frequency = dominantFrequency (out.getReadPointer (0, length / 2 - 1024), 2048, rate, 200.0, 1200.0, 2.0);
+        const double frequency =
+            dominantFrequency (out.getReadPointer (0, length / 2 - 1024), 2048, rate, 200.0, 1200.0, 2.0);
         EXPECT_NEAR (frequency, 1000.0 * c.speedAtHalf, 1000.0 * c.speedAtHalf * 0.02) << c.curve;
 
         // Standstill and silence from the first stretch that starts at the end of the gesture.
@@ -177,7 +202,7 @@ TEST (GestureVoiceEffects, PingPongEchoesAlternateChannels)
     VoiceRig rig;
     rig.switchOffEveryModule();
     rig.values[delayOnValue] = 1.0f;
-    rig.values[delayDivision] = 3.0f;       // 1/8 at 120 BPM: 12000 samples
+    rig.values[delayDivision] = 3.0f; // 1/8 at 120 BPM: 12000 samples
     rig.values[delayFeedback] = 50.0f;
     rig.values[delayFilterFreq] = 18000.0f;
     rig.values[delayMix] = 100.0f;
@@ -188,13 +213,13 @@ TEST (GestureVoiceEffects, PingPongEchoesAlternateChannels)
     const int click = 1000;
     const auto first = rig.renderInput (leftClick (click + 12000 + 1024, click));
     EXPECT_NEAR (first.getSample (0, click), 1.0f, 1.0e-6f);
-    EXPECT_NEAR (sumOf (first, 0, click + 12000, 1000), 1.0, 1.0e-4);   // one division: left
+    EXPECT_NEAR (sumOf (first, 0, click + 12000, 1000), 1.0, 1.0e-4); // one division: left
     EXPECT_NEAR (sumOf (first, 1, click + 1, 12000 + 1000), 0.0, 1.0e-6);
 
     // The tempo or the division changes: the engine hands the voice a new delay time live.
     rig.voice.setDelayStepSamples (6000);
     const int offset = first.getNumSamples();
-    const auto later = rig.renderInput (leftClick (2 * 12000, 0));       // the click again at 0 of this stretch...
+    const auto later = rig.renderInput (leftClick (2 * 12000, 0)); // the click again at 0 of this stretch...
     // ...echoes 12000 after it was written on the left; the crossed echo of the first click
     // follows 6000 samples after the first echo, on the right, at half the level.
     const int secondEcho = click + 12000 + 6000 - offset;
@@ -205,7 +230,7 @@ TEST (GestureVoiceEffects, PingPongEchoesAlternateChannels)
 TEST (GestureVoiceEffects, ALongDivisionIsClampedToTheDelayLine)
 {
     VoiceRig rig;
-    rig.transport.setTempo (40.0);          // a whole note lasts 6 s, the line 4 s
+    rig.transport.setTempo (40.0); // a whole note lasts 6 s, the line 4 s
     rig.switchOffEveryModule();
     rig.values[delayOnValue] = 1.0f;
     rig.values[delayDivision] = 0.0f;
@@ -234,7 +259,7 @@ TEST (GestureVoiceEffects, ReverbLeaksNoDrySignalOnTheFirstGesture)
     withReverb.values[reverbSize] = 80.0f;
     withReverb.values[reverbDamp] = 30.0f;
     withReverb.values[reverbMix] = 100.0f;
-    withReverb.values[macroSpace] = 100.0f;  // send 1 after the space factor's clamp
+    withReverb.values[macroSpace] = 100.0f; // send 1 after the space factor's clamp
     plain.start();
     withReverb.start();
 

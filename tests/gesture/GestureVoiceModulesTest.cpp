@@ -46,8 +46,14 @@ TEST (VoiceModules, DivideReplaysTheLastBarsAtTheFactorsSpeed)
 {
     // Four bars of a ramp captured: the replay starts at the first sample of the last 1, 2
     // or 4 bars and moves through them at the factor's speed, in place of the live input.
-    struct Case { float factor, bars; double speed; int barsBack; };
-    for (const auto& c : { Case { 0.0f, 0.0f, 0.5, 1 }, Case { 1.0f, 1.0f, 1.0 / 3.0, 2 }, Case { 2.0f, 2.0f, 2.0, 4 } })
+    struct Case
+    {
+        float factor, bars;
+        double speed;
+        int barsBack;
+    };
+    for (const auto& c :
+         { Case { 0.0f, 0.0f, 0.5, 1 }, Case { 1.0f, 1.0f, 1.0 / 3.0, 2 }, Case { 2.0f, 2.0f, 2.0, 4 } })
     {
         ModuleRig rig;
         rig.captureInput (ramp (4 * bar));
@@ -90,7 +96,7 @@ TEST (VoiceModules, DivideFollowsTheLiveSpeedAndNeedsCapturedInput)
     rig.captureInput (ramp (bar));
     rig.set ("divide.on", 1.0f);
     rig.start();
-    rig.render (1000, 0.25f);                 // 1000 samples at half speed: position 500
+    rig.render (1000, 0.25f); // 1000 samples at half speed: position 500
     rig.voice.setDivideSpeed (2.0f);
     const auto out = rig.render (1000, 0.25f);
     EXPECT_FLOAT_EQ (out.getSample (0, 0), 500.0f);
@@ -131,7 +137,7 @@ TEST (VoiceModules, GateDepthFollowsTheMotion)
     rig.set ("gate.release", 1.0f);
     rig.set ("motion.target", 3.0f);
     rig.set ("motion.shape", 0.0f);
-    rig.set ("motion.amount", 100.0f);  // with the movement macro at 50, the motion depth is 1
+    rig.set ("motion.amount", 100.0f); // with the movement macro at 50, the motion depth is 1
     rig.start (bar);
 
     const auto out = rig.render (bar, 1.0f);

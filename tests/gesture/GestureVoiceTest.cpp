@@ -33,7 +33,9 @@ namespace
     };
 }
 
-class VoiceLoopLength : public ::testing::TestWithParam<LoopCase> {};
+class VoiceLoopLength : public ::testing::TestWithParam<LoopCase>
+{
+};
 
 TEST_P (VoiceLoopLength, LoopRepeatsTheLastNoteValueOfInput)
 {
@@ -114,7 +116,7 @@ TEST (GestureVoice, ReverseReadsTheLoopBackwards)
     rig.captureInput (input);
     rig.switchOffEveryModule();
     rig.values[0] = 1.0f;
-    rig.values[1] = 4.0f;   // 6000 samples
+    rig.values[1] = 4.0f; // 6000 samples
     rig.values[4] = 1.0f;
     rig.start();
 
@@ -159,8 +161,9 @@ TEST (GestureVoice, EqualPowerFadeInAndOut)
             const float gainOut = std::max (0.0f, 1.0f - (float) (i + 1) / 48.0f);
             const double expectedIn = measureWet ? std::sin (gainIn * juce::MathConstants<double>::halfPi)
                                                  : std::cos (gainIn * juce::MathConstants<double>::halfPi);
-            const double expectedOut = measureWet ? std::sin (gainOut * juce::MathConstants<double>::halfPi)
-                                                  : (gainOut > 0.0f ? std::cos (gainOut * juce::MathConstants<double>::halfPi) : 1.0);
+            const double expectedOut =
+                measureWet ? std::sin (gainOut * juce::MathConstants<double>::halfPi)
+                           : (gainOut > 0.0f ? std::cos (gainOut * juce::MathConstants<double>::halfPi) : 1.0);
             ASSERT_NEAR (in.getSample (0, i), expectedIn, 2.0e-4) << measureWet << " in " << i;
             ASSERT_NEAR (out.getSample (0, i), expectedOut, 2.0e-4) << measureWet << " out " << i;
         }
@@ -187,7 +190,7 @@ TEST (GestureVoice, ReleaseDuringFadeInFadesOutFromTheGainReached)
 {
     VoiceRig rig;
     rig.switchOffEveryModule();
-    rig.values[3] = 1.0f;      // 48 samples
+    rig.values[3] = 1.0f; // 48 samples
     rig.start();
     rig.render (12, 1.0f, 0.0f);
     EXPECT_NEAR (rig.voice.getFadeGain(), 0.25f, 1.0e-6f);
@@ -195,7 +198,7 @@ TEST (GestureVoice, ReleaseDuringFadeInFadesOutFromTheGainReached)
     const auto out = rig.render (16, 1.0f, 0.0f);
     EXPECT_NEAR (out.getSample (0, 0), std::sin ((11.0 / 48.0) * juce::MathConstants<double>::halfPi), 1.0e-4);
     EXPECT_NEAR (out.getSample (0, 11), 0.0f, 1.0e-6f);
-    rig.start();               // and a new start fades in from where it stands
+    rig.start(); // and a new start fades in from where it stands
     EXPECT_NEAR (rig.voice.getFadeGain(), 0.0f, 1.0e-6f);
 }
 
@@ -216,7 +219,7 @@ TEST (GestureVoice, VolumeMotionFollowsTheCurveOverTheGesture)
 
         const int stretch = 64;
         const auto out = rig.render (length, 1.0f, 0.0f, stretch);
-        for (int s = 8; s < length / stretch; ++s)     // after the fade-in
+        for (int s = 8; s < length / stretch; ++s) // after the fade-in
         {
             const double p = (double) (s * stretch) / length;
             ASSERT_NEAR (out.getSample (0, s * stretch + 5), motion_curve::value (shape, 0, p, seed), 1.0e-5)
@@ -253,7 +256,7 @@ TEST (GestureVoice, MotionDepthZeroLeavesTheWetGainAlone)
     rig.values[52] = 6.0f;
     rig.values[53] = 4.0f;
     rig.values[55] = 100.0f;
-    rig.values[57] = 0.0f;      // movement 0: depth 0
+    rig.values[57] = 0.0f; // movement 0: depth 0
     rig.start (4096);
     const auto out = rig.render (4096, 1.0f, 0.0f, 64);
     EXPECT_NEAR (out.getSample (0, 1000), 1.0f, 1.0e-6f);
@@ -300,9 +303,9 @@ TEST (GestureVoice, TailsRingAfterReleaseAndEndWithAFade)
     // the echoes ring for 4 s, still loud, and the last 100 ms fade out instead of stopping dead.
     VoiceRig rig;
     rig.switchOffEveryModule();
-    rig.values[19] = 1.0f;    // delay on
-    rig.values[20] = 3.0f;    // 1/8 = 12000 samples
-    rig.values[21] = 100.0f;  // feedback 0.95
+    rig.values[19] = 1.0f;   // delay on
+    rig.values[20] = 3.0f;   // 1/8 = 12000 samples
+    rig.values[21] = 100.0f; // feedback 0.95
     rig.values[23] = 100.0f;
     rig.start();
     rig.render (12000, 0.5f, 0.0f);
@@ -315,7 +318,7 @@ TEST (GestureVoice, TailsRingAfterReleaseAndEndWithAFade)
     int end = after.getNumSamples();
     while (end > 0 && after.getSample (0, end - 1) == 0.0f && after.getSample (1, end - 1) == 0.0f)
         --end;
-    EXPECT_NEAR (end, tail, 1024);   // 4 s after the fade-out completed
+    EXPECT_NEAR (end, tail, 1024); // 4 s after the fade-out completed
 
     const int fade = (int) rig.voice.getTailFadeSamples();
     const float beforeFade = after.getMagnitude (0, end - fade - 4800, 4800);
@@ -335,7 +338,7 @@ TEST (GestureVoice, StartingFromIdleForgetsTheOldEchoes)
 {
     VoiceRig rig;
     rig.switchOffEveryModule();
-    for (int index : { 16, 19, 31, 39 })  // pitch, delay, reverb, flanger
+    for (int index : { 16, 19, 31, 39 }) // pitch, delay, reverb, flanger
         rig.values[index] = 1.0f;
     rig.values[21] = 100.0f;
     rig.values[17] = 0.0f;
@@ -357,7 +360,7 @@ TEST (GestureVoice, RestartDuringTheTailsKeepsThem)
     VoiceRig rig;
     rig.switchOffEveryModule();
     rig.values[19] = 1.0f;
-    rig.values[20] = 4.0f;    // 1/16 = 6000 samples
+    rig.values[20] = 4.0f; // 1/16 = 6000 samples
     rig.values[21] = 80.0f;
     rig.start();
     rig.render (2048, 0.5f, 0.0f);
@@ -395,9 +398,9 @@ TEST (GestureVoice, PitchSettingShiftsTheLiveInput)
 {
     VoiceRig rig;
     rig.switchOffEveryModule();
-    rig.values[16] = 1.0f;   // pitch on
+    rig.values[16] = 1.0f; // pitch on
     rig.values[17] = 7.0f;
-    rig.values[18] = 0.0f;   // no glide
+    rig.values[18] = 0.0f; // no glide
     rig.start (4 * barAt120);
     const auto out = rig.renderSine (24000, inPhaseTone);
     EXPECT_NEAR (pitchByAutocorrelation (out.getReadPointer (0, 24000 - 8192), 8192, rate, 400.0, 900.0),
@@ -480,7 +483,7 @@ TEST (GestureVoice, SpaceMacroScalesTheEchoes)
         VoiceRig rig;
         rig.switchOffEveryModule();
         rig.values[19] = 1.0f;
-        rig.values[20] = 4.0f;    // 1/16: 6000 samples
+        rig.values[20] = 4.0f; // 1/16: 6000 samples
         rig.values[21] = 0.0f;
         rig.values[23] = 30.0f;
         rig.values[24] = 0.0f;

@@ -29,13 +29,19 @@ TEST (TransportClock, NoteValuesInSamples)
     const auto clock = clockAt (120.0, 48000.0);
     EXPECT_DOUBLE_EQ (clock.samplesPerBeat(), 24000.0);
 
-    struct Case { int denominator; int type; int samples; };
+    struct Case
+    {
+        int denominator;
+        int type;
+        int samples;
+    };
     const Case cases[] = {
-        { 4, 0, 24000 }, { 4, 1, 36000 }, { 4, 2, 16000 }, { 16, 0, 6000 }, { 64, 2, 1000 },
-        { 1, 0, 96000 }, { 2, 1, 72000 }, { 8, 0, 12000 }, { 32, 0, 3000 }, { 8, 7, 12000 }, // an unknown type is straight
+        { 4, 0, 24000 }, { 4, 1, 36000 }, { 4, 2, 16000 }, { 16, 0, 6000 }, { 64, 2, 1000 }, { 1, 0, 96000 },
+        { 2, 1, 72000 }, { 8, 0, 12000 }, { 32, 0, 3000 }, { 8, 7, 12000 }, // an unknown type is straight
     };
     for (const auto& c : cases)
-        EXPECT_EQ (clock.samplesPerDivision (c.denominator, c.type), c.samples) << "1/" << c.denominator << " type " << c.type;
+        EXPECT_EQ (clock.samplesPerDivision (c.denominator, c.type), c.samples)
+            << "1/" << c.denominator << " type " << c.type;
 
     // Rounded to the nearest sample: a sixteenth triplet at 44.1 kHz and 133 BPM is 3315.789... samples.
     const auto odd = clockAt (133.0, 44100.0);
@@ -45,8 +51,14 @@ TEST (TransportClock, NoteValuesInSamples)
 
 TEST (TransportClock, BeatsPerBarFollowTheTimeSignature)
 {
-    struct Case { int numerator; int denominator; double beats; };
-    for (auto c : { Case { 4, 4, 4.0 }, Case { 6, 8, 3.0 }, Case { 7, 8, 3.5 }, Case { 3, 4, 3.0 }, Case { 5, 2, 10.0 } })
+    struct Case
+    {
+        int numerator;
+        int denominator;
+        double beats;
+    };
+    for (auto c :
+         { Case { 4, 4, 4.0 }, Case { 6, 8, 3.0 }, Case { 7, 8, 3.5 }, Case { 3, 4, 3.0 }, Case { 5, 2, 10.0 } })
     {
         TransportClock clock;
         clock.setFromHost (120.0, 0.0, true, c.numerator, c.denominator);
@@ -56,18 +68,21 @@ TEST (TransportClock, BeatsPerBarFollowTheTimeSignature)
 
 TEST (TransportClock, DistanceToTheNextGridLine)
 {
-    struct Case { double ppq; double grid; bool playing; int samples; };
+    struct Case
+    {
+        double ppq;
+        double grid;
+        bool playing;
+        int samples;
+    };
     const Case cases[] = {
-        { 3.0, 1.0, true, 0 },                  // on a line: now
-        { 3.0000000001, 1.0, true, 0 },         // a hair past a line still counts as on it
-        { 3.25, 1.0, true, 18000 },
-        { 3.25, 0.25, true, 0 },
-        { 3.3, 0.25, true, 4800 },
-        { 3.25, 4.0, true, 18000 },             // to the bar line at beat 4
-        { 5.0, 4.0, true, 72000 },
-        { 3.25, 1.0, false, 0 },                // stopped: never deferred
-        { 3.25, 0.0, true, 0 },                 // no grid
-        { -0.5, 1.0, true, 12000 },             // before beat 0 the next line is beat 0
+        { 3.0, 1.0, true, 0 },          // on a line: now
+        { 3.0000000001, 1.0, true, 0 }, // a hair past a line still counts as on it
+        { 3.25, 1.0, true, 18000 },     { 3.25, 0.25, true, 0 },
+        { 3.3, 0.25, true, 4800 },      { 3.25, 4.0, true, 18000 }, // to the bar line at beat 4
+        { 5.0, 4.0, true, 72000 },      { 3.25, 1.0, false, 0 },    // stopped: never deferred
+        { 3.25, 0.0, true, 0 },                                     // no grid
+        { -0.5, 1.0, true, 12000 },                                 // before beat 0 the next line is beat 0
     };
     for (const auto& c : cases)
     {

@@ -19,8 +19,7 @@ namespace testing_support
     /** A voice on its own, fed from a capture buffer at 120 BPM and 48 kHz. */
     struct VoiceRig
     {
-        explicit VoiceRig (int channels = 2, int blockSize = 512)
-            : numChannels (channels), block (blockSize)
+        explicit VoiceRig (int channels = 2, int blockSize = 512) : numChannels (channels), block (blockSize)
         {
             capture.prepare (channels, (int) (12.0 * voice_rig::rate));
             transport.setSampleRate (voice_rig::rate);

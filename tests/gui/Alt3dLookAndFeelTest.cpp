@@ -21,7 +21,9 @@ namespace
 
     double lightness (juce::Colour c)
     {
-        return (std::max ({ c.getRed(), c.getGreen(), c.getBlue() }) + std::min ({ c.getRed(), c.getGreen(), c.getBlue() })) / 2.0 / 255.0;
+        return (std::max ({ c.getRed(), c.getGreen(), c.getBlue() })
+                + std::min ({ c.getRed(), c.getGreen(), c.getBlue() }))
+               / 2.0 / 255.0;
     }
 
     /** Hue in degrees and HSB saturation, from the textbook formulas. */
@@ -49,15 +51,40 @@ namespace
         const double x = chroma * (1.0 - std::abs (std::fmod (h, 2.0) - 1.0));
         double r = 0, g = 0, b = 0;
 
-        if (h < 1)      { r = chroma; g = x; }
-        else if (h < 2) { r = x; g = chroma; }
-        else if (h < 3) { g = chroma; b = x; }
-        else if (h < 4) { g = x; b = chroma; }
-        else if (h < 5) { r = x; b = chroma; }
-        else            { r = chroma; b = x; }
+        if (h < 1)
+        {
+            r = chroma;
+            g = x;
+        }
+        else if (h < 2)
+        {
+            r = x;
+            g = chroma;
+        }
+        else if (h < 3)
+        {
+            g = chroma;
+            b = x;
+        }
+        else if (h < 4)
+        {
+            g = x;
+            b = chroma;
+        }
+        else if (h < 5)
+        {
+            r = x;
+            b = chroma;
+        }
+        else
+        {
+            r = chroma;
+            b = x;
+        }
 
         const double m = lightness - chroma / 2.0;
-        const auto byte = [m] (double v) { return (juce::uint8) juce::jlimit (0, 255, (int) std::lround ((v + m) * 255.0)); };
+        const auto byte = [m] (double v)
+        { return (juce::uint8) juce::jlimit (0, 255, (int) std::lround ((v + m) * 255.0)); };
         return juce::Colour (byte (r), byte (g), byte (b), alpha);
     }
 
@@ -97,7 +124,8 @@ namespace
                 }
             }
         }
-        return juce::Colour ((juce::uint8) std::lround (r / n), (juce::uint8) std::lround (g / n), (juce::uint8) std::lround (b / n));
+        return juce::Colour ((juce::uint8) std::lround (r / n), (juce::uint8) std::lround (g / n),
+                             (juce::uint8) std::lround (b / n));
     }
 
     /** Mean channel difference between the painted image and a sprite drawn at (ox, oy), over
@@ -116,8 +144,10 @@ namespace
                     continue;
 
                 const auto p = painted.getPixelAt (ox + x, oy + y);
-                total += (std::abs ((int) p.getRed() - (int) s.getRed()) + std::abs ((int) p.getGreen() - (int) s.getGreen())
-                          + std::abs ((int) p.getBlue() - (int) s.getBlue())) / 3.0;
+                total +=
+                    (std::abs ((int) p.getRed() - (int) s.getRed()) + std::abs ((int) p.getGreen() - (int) s.getGreen())
+                     + std::abs ((int) p.getBlue() - (int) s.getBlue()))
+                    / 3.0;
                 ++n;
             }
         }
@@ -145,10 +175,9 @@ namespace
 TEST_F (Alt3dLook, LoadsAndTintsAllTwentyFourImages)
 {
     const std::pair<int, int> sizes[Look::numImages] {
-        { 216, 216 }, { 174, 174 }, { 256, 256 }, { 256, 256 }, { 256, 256 }, { 256, 96 },
-        { 256, 96 }, { 256, 96 }, { 256, 96 }, { 256, 96 }, { 256, 96 }, { 256, 96 },
-        { 54, 34 }, { 54, 34 }, { 24, 36 }, { 216, 216 }, { 216, 216 }, { 216, 216 },
-        { 256, 256 }, { 256, 256 }, { 120, 295 }, { 120, 290 }, { 120, 295 }, { 120, 290 },
+        { 216, 216 }, { 174, 174 }, { 256, 256 }, { 256, 256 }, { 256, 256 }, { 256, 96 },  { 256, 96 },  { 256, 96 },
+        { 256, 96 },  { 256, 96 },  { 256, 96 },  { 256, 96 },  { 54, 34 },   { 54, 34 },   { 24, 36 },   { 216, 216 },
+        { 216, 216 }, { 216, 216 }, { 256, 256 }, { 256, 256 }, { 120, 295 }, { 120, 290 }, { 120, 295 }, { 120, 290 },
     };
 
     EXPECT_TRUE (look.getImage (Look::knobBodyLight).isValid()) << "the knobs would lose their image drawing";
@@ -187,8 +216,8 @@ TEST_F (Alt3dLook, TintedPadAndKeyFacesAreInTheAccent)
         hueAndSaturation (accent, hue, saturation);
         const auto target = lightness (accent);
 
-        for (const auto& [source, tinted] : { std::pair (pad, look.getPadAccentImage()),
-                                              std::pair (key, look.getImage (Look::keyOnFace)) })
+        for (const auto& [source, tinted] :
+             { std::pair (pad, look.getPadAccentImage()), std::pair (key, look.getImage (Look::keyOnFace)) })
         {
             ASSERT_EQ (tinted.getBounds(), source.getBounds());
 
@@ -269,7 +298,8 @@ TEST_F (Alt3dLook, SwitchShowsItsThumbAndLitPart)
     };
     const Case cases[] {
         { true, false, false, false }, { true, false, false, true }, { false, true, false, false },
-        { false, true, false, true }, { true, false, true, false }, { false, false, false, false }, { false, false, true, true },
+        { false, true, false, true },  { true, false, true, false }, { false, false, false, false },
+        { false, false, true, true },
     };
 
     for (const auto& c : cases)
@@ -285,9 +315,11 @@ TEST_F (Alt3dLook, SwitchShowsItsThumbAndLitPart)
         button.getProperties().set (StyleProperty::maelricAccentSwitch, c.accentSwitch);
         button.getProperties().set (StyleProperty::maelricLed, c.led);
 
-        const auto painted = paintWith (80, 20, [&] (juce::Graphics& g) { look.drawToggleButton (g, button, false, false); });
+        const auto painted =
+            paintWith (80, 20, [&] (juce::Graphics& g) { look.drawToggleButton (g, button, false, false); });
         const float sx = c.led ? 14.5f : 0.0f;
-        const auto sprite = spriteAt (look.getImage (c.on ? Look::switchOn : Look::switchOff), { sx - 3.0f, 1.5f, 27.0f, 17.0f });
+        const auto sprite =
+            spriteAt (look.getImage (c.on ? Look::switchOn : Look::switchOff), { sx - 3.0f, 1.5f, 27.0f, 17.0f });
         const auto spriteX = (int) std::floor (sx - 3.0f);
 
         // Thumb at the right when on, at the left when an accent switch is off; the lit part
@@ -314,10 +346,12 @@ TEST_F (Alt3dLook, SwitchShowsItsThumbAndLitPart)
         // In the green accent nothing of the switch is orange (the lit part hides the image's own).
         if (c.green)
         {
-            EXPECT_EQ (countPixels (painted, painted.getBounds(), [] (juce::Colour p)
-            {
-                return p.getAlpha() > 64 && p.getSaturation() > 0.5f && std::abs (p.getHue() * 360.0f - 14.0f) < 20.0f;
-            }), 0);
+            EXPECT_EQ (countPixels (painted, painted.getBounds(),
+                                    [] (juce::Colour p) {
+                                        return p.getAlpha() > 64 && p.getSaturation() > 0.5f
+                                               && std::abs (p.getHue() * 360.0f - 14.0f) < 20.0f;
+                                    }),
+                       0);
         }
 
         // Everywhere else the image shows as it is.
@@ -338,8 +372,10 @@ TEST_F (Alt3dLook, FaderCapFollowsAccentSchemeAndPosition)
         bool green, dark;
         int expected;
     };
-    const Case cases[] { { false, true, Look::faderCapDark }, { false, false, Look::faderCapLight },
-                         { true, true, Look::faderCapDarkGreen }, { true, false, Look::faderCapLightGreen } };
+    const Case cases[] { { false, true, Look::faderCapDark },
+                         { false, false, Look::faderCapLight },
+                         { true, true, Look::faderCapDarkGreen },
+                         { true, false, Look::faderCapLightGreen } };
 
     juce::Slider fader (juce::Slider::LinearHorizontal, juce::Slider::NoTextBox);
 
@@ -352,10 +388,11 @@ TEST_F (Alt3dLook, FaderCapFollowsAccentSchemeAndPosition)
         for (const float position : { 40.0f, 120.3f })
         {
             SCOPED_TRACE (position);
-            const auto painted = paintWith (220, 40, [&] (juce::Graphics& g)
-            {
-                look.drawLinearSlider (g, 10, 0, 200, 40, position, 10.0f, 210.0f, juce::Slider::LinearHorizontal, fader);
-            });
+            const auto painted = paintWith (220, 40,
+                                            [&] (juce::Graphics& g) {
+                                                look.drawLinearSlider (g, 10, 0, 200, 40, position, 10.0f, 210.0f,
+                                                                       juce::Slider::LinearHorizontal, fader);
+                                            });
 
             // The value track left of the cap, in the accent.
             EXPECT_TRUE (pixelIs (painted, 14, 20, c.green ? greenAccent.accent : orangeAccent.accent, 2));
@@ -371,7 +408,8 @@ TEST_F (Alt3dLook, FaderCapFollowsAccentSchemeAndPosition)
             const auto expected = mismatchOf (c.expected);
             EXPECT_LT (expected, 1.5);
 
-            for (const auto other : { Look::faderCapDark, Look::faderCapLight, Look::faderCapDarkGreen, Look::faderCapLightGreen })
+            for (const auto other :
+                 { Look::faderCapDark, Look::faderCapLight, Look::faderCapDarkGreen, Look::faderCapLightGreen })
             {
                 if (other != c.expected)
                 {
@@ -390,7 +428,8 @@ TEST_F (Alt3dLook, KnobBodiesFollowTheScheme)
     const auto paintKnob = [&] (bool dark)
     {
         look.setDark (dark);
-        return paintWith (64, 64, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 64, 64, 0.5f, -2.4f, 2.4f, knob); });
+        return paintWith (
+            64, 64, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 64, 64, 0.5f, -2.4f, 2.4f, knob); });
     };
 
     const auto light = paintKnob (false);
@@ -419,8 +458,10 @@ TEST_F (Alt3dLook, KnobBodiesFollowTheScheme)
         bool dark;
         float side; // of the needle image, as a fraction of m
     };
-    const Case cases[] { { StyleProperty::maelricModuleKnob, false, 0.93f }, { StyleProperty::maelricModuleKnob, true, 0.93f },
-                         { StyleProperty::maelricFlatBody, false, 0.79f * 0.97f }, { StyleProperty::maelricFlatBody, true, 0.79f * 0.97f } };
+    const Case cases[] { { StyleProperty::maelricModuleKnob, false, 0.93f },
+                         { StyleProperty::maelricModuleKnob, true, 0.93f },
+                         { StyleProperty::maelricFlatBody, false, 0.79f * 0.97f },
+                         { StyleProperty::maelricFlatBody, true, 0.79f * 0.97f } };
 
     for (const auto& c : cases)
     {
@@ -429,13 +470,16 @@ TEST_F (Alt3dLook, KnobBodiesFollowTheScheme)
         styled.getProperties().set (c.property, true);
         look.setDark (c.dark);
 
-        const auto painted = paintWith (64, 64, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 64, 64, 0.5f, -2.4f, 2.4f, styled); });
+        const auto painted = paintWith (
+            64, 64, [&] (juce::Graphics& g) { look.drawRotarySlider (g, 0, 0, 64, 64, 0.5f, -2.4f, 2.4f, styled); });
         const float m = 64.0f * (c.dark ? 0.96f : 0.92f);
         const auto area = juce::Rectangle<float> (c.side * m, c.side * m).withCentre ({ 32.0f, 32.0f });
         const auto awayFromLine = [] (int x, int) { return std::abs (x - 32) > 5; };
 
-        EXPECT_LT (spriteMismatch (painted, spriteAt (look.getImage (c.dark ? Look::knobNeedleDark : Look::knobNeedleLight), area),
-                                   (int) std::floor (area.getX()), (int) std::floor (area.getY()), awayFromLine), 1.5);
+        EXPECT_LT (spriteMismatch (
+                       painted, spriteAt (look.getImage (c.dark ? Look::knobNeedleDark : Look::knobNeedleLight), area),
+                       (int) std::floor (area.getX()), (int) std::floor (area.getY()), awayFromLine),
+                   1.5);
         EXPECT_TRUE (pixelIs (painted, 31, 22, orangeAccent.accentOn, 2));
         EXPECT_TRUE (pixelIs (painted, 32, 22, orangeAccent.accentOn, 2));
     }
@@ -460,8 +504,9 @@ TEST_F (Alt3dLook, ButtonFacesFollowTheirStyle)
         { "module dark", false, false, false, true, true, true, Look::padFace },
         { "header", false, false, false, false, true, true, Look::keyHeaderFace },
     };
-    const int candidates[] { Look::keyFace, Look::keyOnFace, Look::triggerFace, Look::keyDimFace,
-                             Look::keyModuleLightFace, Look::padFace, Look::keyHeaderFace };
+    const int candidates[] { Look::keyFace,      Look::keyOnFace,          Look::triggerFace,
+                             Look::keyDimFace,   Look::keyModuleLightFace, Look::padFace,
+                             Look::keyHeaderFace };
 
     for (const auto& c : cases)
     {
@@ -477,7 +522,8 @@ TEST_F (Alt3dLook, ButtonFacesFollowTheirStyle)
         properties.set (StyleProperty::maelricModuleButton, c.module);
         properties.set (StyleProperty::maelricHeaderButton, c.header);
 
-        const auto painted = paintWith (90, 30, [&] (juce::Graphics& g) { look.drawButtonBackground (g, button, {}, false, false); });
+        const auto painted =
+            paintWith (90, 30, [&] (juce::Graphics& g) { look.drawButtonBackground (g, button, {}, false, false); });
         const auto inside = [] (int x, int y) { return x >= 4 && x < 86 && y >= 4 && y < 26; };
 
         const auto mismatchOf = [&] (int index)
@@ -522,18 +568,22 @@ TEST_F (Alt3dLook, CachedDrawingMatchesAFreshLookAndFeel)
 
     const auto paintAll = [&] (Look& l)
     {
-        return paintWith (300, 120, [&] (juce::Graphics& g)
-        {
-            l.drawSprite (g, l.getPadImage (false), { 0.0f, 0.0f, 88.0f, 66.0f }, juce::RectanglePlacement::stretchToFit);
-            l.drawSprite (g, l.getPadAccentImage(), { 0.0f, 0.0f, 88.0f, 66.0f }, juce::RectanglePlacement::stretchToFit);
-            g.setOrigin (90, 0);
-            l.drawRotarySlider (g, 0, 0, 57, 57, 0.3f, -2.4f, 2.4f, knob);
-            l.drawLinearSlider (g, 0, 60, 200, 40, 73.4f, 0.0f, 200.0f, juce::Slider::LinearHorizontal, fader);
-            g.setOrigin (60, 0);
-            l.drawToggleButton (g, toggle, false, false);
-            g.setOrigin (0, 25);
-            l.drawButtonBackground (g, button, {}, false, false);
-        });
+        return paintWith (300, 120,
+                          [&] (juce::Graphics& g)
+                          {
+                              l.drawSprite (g, l.getPadImage (false), { 0.0f, 0.0f, 88.0f, 66.0f },
+                                            juce::RectanglePlacement::stretchToFit);
+                              l.drawSprite (g, l.getPadAccentImage(), { 0.0f, 0.0f, 88.0f, 66.0f },
+                                            juce::RectanglePlacement::stretchToFit);
+                              g.setOrigin (90, 0);
+                              l.drawRotarySlider (g, 0, 0, 57, 57, 0.3f, -2.4f, 2.4f, knob);
+                              l.drawLinearSlider (g, 0, 60, 200, 40, 73.4f, 0.0f, 200.0f,
+                                                  juce::Slider::LinearHorizontal, fader);
+                              g.setOrigin (60, 0);
+                              l.drawToggleButton (g, toggle, false, false);
+                              g.setOrigin (0, 25);
+                              l.drawButtonBackground (g, button, {}, false, false);
+                          });
     };
 
     for (const auto& [green, dark] : { std::pair (false, false), std::pair (true, true), std::pair (false, true) })

@@ -80,11 +80,8 @@ TEST (ChoiceBank, PollLightsTheButtonOfTheCurrentIndexOnly)
     };
 
     const Case cases[] = {
-        { 0, { true, false, false } },
-        { 2, { false, false, true } },
-        { 1, { false, true, false } },
-        { -1, { false, false, false } },
-        { 3, { false, false, false } },
+        { 0, { true, false, false } },   { 2, { false, false, true } },  { 1, { false, true, false } },
+        { -1, { false, false, false } }, { 3, { false, false, false } },
     };
 
     for (const auto& c : cases)
@@ -97,7 +94,8 @@ TEST (ChoiceBank, PollLightsTheButtonOfTheCurrentIndexOnly)
 
 TEST (ChoiceBank, FunctionFormWithoutGetterLightsNothing)
 {
-    ChoiceBank bank (nullptr, [] (int) {}, intensityCaptions);
+    ChoiceBank bank (
+        nullptr, [] (int) {}, intensityCaptions);
     bank.timerCallback();
     EXPECT_EQ (litButtons (bank), (std::vector<bool> { false, false, false }));
 }
@@ -203,7 +201,8 @@ TEST (ChoiceBank, IntensityRowFitsItsSlot)
 
     EXPECT_EQ (bank.getButton (0)->getProperties()[StyleProperty::maelricHeaderButton], juce::var (true));
     EXPECT_EQ (bank.getButton (2)->findColour (juce::TextButton::textColourOffId), juce::Colour (0xff929390));
-    EXPECT_EQ (fonts.lookAndFeel.getTextButtonFont (*bank.getButton (0), 26).getTypefacePtr()->getName(), "Chakra Petch");
+    EXPECT_EQ (fonts.lookAndFeel.getTextButtonFont (*bank.getButton (0), 26).getTypefacePtr()->getName(),
+               "Chakra Petch");
     EXPECT_LE (bank.getButton (2)->getRight(), 180);
 
     editor.setLookAndFeel (nullptr);

@@ -12,18 +12,25 @@ namespace
     juce::Image drawItem (ContextMenuLookAndFeel& lookAndFeel, bool separator, bool active, bool highlighted,
                           const juce::String& text, const juce::String& shortcut = {})
     {
-        return paintWith (menuWidth, rowHeight, [&] (juce::Graphics& g)
-        {
-            lookAndFeel.drawPopupMenuBackground (g, menuWidth, rowHeight);
-            lookAndFeel.drawPopupMenuItem (g, { 0, 0, menuWidth, rowHeight }, separator, active, highlighted,
-                                           false, false, text, shortcut, nullptr, nullptr);
-        });
+        return paintWith (menuWidth, rowHeight,
+                          [&] (juce::Graphics& g)
+                          {
+                              lookAndFeel.drawPopupMenuBackground (g, menuWidth, rowHeight);
+                              lookAndFeel.drawPopupMenuItem (g, { 0, 0, menuWidth, rowHeight }, separator, active,
+                                                             highlighted, false, false, text, shortcut, nullptr,
+                                                             nullptr);
+                          });
     }
 
     float brightestIn (const juce::Image& image, juce::Rectangle<int> area)
     {
         auto brightest = 0.0f;
-        countPixels (image, area, [&] (juce::Colour c) { brightest = juce::jmax (brightest, c.getBrightness()); return false; });
+        countPixels (image, area,
+                     [&] (juce::Colour c)
+                     {
+                         brightest = juce::jmax (brightest, c.getBrightness());
+                         return false;
+                     });
         return brightest;
     }
 }
@@ -31,10 +38,12 @@ namespace
 TEST (ContextMenuLookAndFeel, BackgroundIsTheListColourWithADarkFrame)
 {
     ContextMenuLookAndFeel lookAndFeel { orangeAccent };
-    const auto image = paintWith (100, 50, [&] (juce::Graphics& g) { lookAndFeel.drawPopupMenuBackground (g, 100, 50); });
+    const auto image =
+        paintWith (100, 50, [&] (juce::Graphics& g) { lookAndFeel.drawPopupMenuBackground (g, 100, 50); });
 
     EXPECT_TRUE (pixelIs (image, 50, 25, lookColours.listBackground));
-    EXPECT_TRUE (pixelIs (image, 0, 25, lookColours.listBackground.overlaidWith (juce::Colours::black.withAlpha (0.6f))));
+    EXPECT_TRUE (
+        pixelIs (image, 0, 25, lookColours.listBackground.overlaidWith (juce::Colours::black.withAlpha (0.6f))));
 }
 
 // Only an active, highlighted row gets the accent veil, in the look-and-feel's own accent.
@@ -46,7 +55,8 @@ TEST (ContextMenuLookAndFeel, HighlightVeilFollowsTheAccent)
     {
         ContextMenuLookAndFeel lookAndFeel { orangeAccent };
         lookAndFeel.setAccent (green);
-        const auto veiled = lookColours.listBackground.overlaidWith ((green ? greenAccent : orangeAccent).accent.withAlpha (0.18f));
+        const auto veiled =
+            lookColours.listBackground.overlaidWith ((green ? greenAccent : orangeAccent).accent.withAlpha (0.18f));
 
         struct Case
         {
@@ -55,11 +65,13 @@ TEST (ContextMenuLookAndFeel, HighlightVeilFollowsTheAccent)
 
         for (const auto c : { Case { true, true }, Case { false, true }, Case { true, false } })
         {
-            SCOPED_TRACE (juce::String (green ? "green" : "orange") + (c.active ? " active" : "") + (c.highlighted ? " highlighted" : ""));
+            SCOPED_TRACE (juce::String (green ? "green" : "orange") + (c.active ? " active" : "")
+                          + (c.highlighted ? " highlighted" : ""));
             const auto image = drawItem (lookAndFeel, false, c.active, c.highlighted, "Copy");
 
             // Right of the text, inside the frame.
-            EXPECT_TRUE (pixelIs (image, menuWidth - 4, rowHeight / 2, c.active && c.highlighted ? veiled : lookColours.listBackground));
+            EXPECT_TRUE (pixelIs (image, menuWidth - 4, rowHeight / 2,
+                                  c.active && c.highlighted ? veiled : lookColours.listBackground));
         }
     }
 }
@@ -91,5 +103,6 @@ TEST (ContextMenuLookAndFeel, ItemTextShortcutAndSeparator)
     EXPECT_TRUE (pixelIs (separator, menuWidth / 2, rowHeight / 2, halfLine));
     EXPECT_TRUE (pixelIs (separator, 4, rowHeight / 2, lookColours.listBackground));
     EXPECT_TRUE (pixelIs (separator, menuWidth - 5, rowHeight / 2, lookColours.listBackground));
-    EXPECT_NEAR (brightestIn (separator, textStart.withHeight (rowHeight / 2 - 2)), lookColours.listBackground.getBrightness(), 0.01f);
+    EXPECT_NEAR (brightestIn (separator, textStart.withHeight (rowHeight / 2 - 2)),
+                 lookColours.listBackground.getBrightness(), 0.01f);
 }

@@ -41,9 +41,9 @@ namespace editor_testing
     inline bool coloursClose (juce::Colour a, juce::Colour b, int tolerance = 3)
     {
         return std::abs ((int) a.getAlpha() - (int) b.getAlpha()) <= tolerance
-            && std::abs ((int) a.getRed() - (int) b.getRed()) <= tolerance
-            && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= tolerance
-            && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= tolerance;
+               && std::abs ((int) a.getRed() - (int) b.getRed()) <= tolerance
+               && std::abs ((int) a.getGreen() - (int) b.getGreen()) <= tolerance
+               && std::abs ((int) a.getBlue() - (int) b.getBlue()) <= tolerance;
     }
 
     /** A gtest check of one pixel, with the colours in the message when it fails. */
@@ -54,9 +54,8 @@ namespace editor_testing
         if (coloursClose (actual, expected, tolerance))
             return ::testing::AssertionSuccess();
 
-        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is "
-                                             << actual.toDisplayString (true) << ", expected "
-                                             << expected.toDisplayString (true);
+        return ::testing::AssertionFailure() << "pixel (" << x << ", " << y << ") is " << actual.toDisplayString (true)
+                                             << ", expected " << expected.toDisplayString (true);
     }
 
     /** The number of pixels in the area that the predicate accepts. */
@@ -75,10 +74,11 @@ namespace editor_testing
     /** The number of pixels whose colour (alpha ignored) is near the given opaque one. */
     inline int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance = 12)
     {
-        return countPixels (image, image.getBounds(), [colour, tolerance] (juce::Colour c)
-        {
-            return c.getAlpha() > 200 && coloursClose (c.withAlpha ((juce::uint8) 255), colour, tolerance);
-        });
+        return countPixels (image, image.getBounds(),
+                            [colour, tolerance] (juce::Colour c) {
+                                return c.getAlpha() > 200
+                                       && coloursClose (c.withAlpha ((juce::uint8) 255), colour, tolerance);
+                            });
     }
 
     /** True when the two images have the same size and pixels. */

@@ -23,7 +23,8 @@ namespace
 
     juce::Image drawLabel (MaelricLookAndFeel& lookAndFeel, juce::Label& label)
     {
-        return paintWith (label.getWidth(), label.getHeight(), [&] (juce::Graphics& g) { lookAndFeel.drawLabel (g, label); });
+        return paintWith (label.getWidth(), label.getHeight(),
+                          [&] (juce::Graphics& g) { lookAndFeel.drawLabel (g, label); });
     }
 
     void setUpLabel (juce::Label& label, const juce::String& text)
@@ -37,12 +38,14 @@ namespace
     /** Pixels of ink that lean clearly to green, or clearly to orange. */
     int countGreenInk (const juce::Image& image)
     {
-        return countPixels (image, image.getBounds(), [] (juce::Colour c) { return (int) c.getGreen() - (int) c.getRed() > 10; });
+        return countPixels (image, image.getBounds(),
+                            [] (juce::Colour c) { return (int) c.getGreen() - (int) c.getRed() > 10; });
     }
 
     int countOrangeInk (const juce::Image& image)
     {
-        return countPixels (image, image.getBounds(), [] (juce::Colour c) { return (int) c.getRed() - (int) c.getGreen() > 30; });
+        return countPixels (image, image.getBounds(),
+                            [] (juce::Colour c) { return (int) c.getRed() - (int) c.getGreen() > 30; });
     }
 }
 
@@ -183,7 +186,8 @@ TEST (MaelricLookAndFeel, SwitchKeyPixelsInBothAccents)
                 {
                     EXPECT_TRUE (pixelIs (image, 6, 12, on ? accent.accent : juce::Colour (0xff12151b)));
                     // The glow around a lit LED, nothing around a dark one.
-                    EXPECT_TRUE (pixelIs (image, 1, 12, on ? accent.accent.withAlpha (0.4f) : juce::Colours::transparentBlack, 4));
+                    EXPECT_TRUE (pixelIs (image, 1, 12,
+                                          on ? accent.accent.withAlpha (0.4f) : juce::Colours::transparentBlack, 4));
                 }
             }
         }
@@ -219,10 +223,11 @@ TEST (MaelricLookAndFeel, RotaryKeyPixelsInBothAccents)
         {
             SCOPED_TRACE (juce::String (green ? "green " : "orange ") + juce::String (c.pos));
 
-            const auto image = paintWith (100, 100, [&] (juce::Graphics& g)
-            {
-                lookAndFeel->drawRotarySlider (g, 0, 0, 100, 100, c.pos, rotaryStart, rotaryEnd, slider);
-            });
+            const auto image =
+                paintWith (100, 100,
+                           [&] (juce::Graphics& g) {
+                               lookAndFeel->drawRotarySlider (g, 0, 0, 100, 100, c.pos, rotaryStart, rotaryEnd, slider);
+                           });
 
             // On the arc at -1.2 rad, inside the value part whenever it is drawn.
             if (c.valueArc)
@@ -251,16 +256,17 @@ TEST (MaelricLookAndFeel, LinearSliderKeyPixelsInBothAccents)
 
         const auto drawAt = [&] (float sliderPos)
         {
-            return paintWith (200, 20, [&] (juce::Graphics& g)
-            {
-                lookAndFeel->drawLinearSlider (g, 0, 0, 200, 20, sliderPos, 0.0f, 0.0f, juce::Slider::LinearHorizontal, slider);
-            });
+            return paintWith (200, 20,
+                              [&] (juce::Graphics& g) {
+                                  lookAndFeel->drawLinearSlider (g, 0, 0, 200, 20, sliderPos, 0.0f, 0.0f,
+                                                                 juce::Slider::LinearHorizontal, slider);
+                              });
         };
 
         const auto half = drawAt (100.0f);
-        EXPECT_TRUE (pixelIs (half, 50, 9, accent.accentTrack));  // value part of the track
-        EXPECT_TRUE (pixelIs (half, 150, 9, trackBlack));         // the rest of the track
-        EXPECT_TRUE (pixelIs (half, 100, 6, thumbGrey));          // thumb, above the track
+        EXPECT_TRUE (pixelIs (half, 50, 9, accent.accentTrack)); // value part of the track
+        EXPECT_TRUE (pixelIs (half, 150, 9, trackBlack));        // the rest of the track
+        EXPECT_TRUE (pixelIs (half, 100, 6, thumbGrey));         // thumb, above the track
 
         // At the left end there is no value part.
         const auto empty = drawAt (0.0f);
@@ -283,10 +289,9 @@ TEST (MaelricLookAndFeel, ButtonBodies)
             button.getProperties().set (StyleProperty::maelricStyle, "trigger");
         button.getProperties().set (StyleProperty::maelricDim, dim);
 
-        return paintWith (80, 30, [&] (juce::Graphics& g)
-        {
-            lookAndFeel->drawButtonBackground (g, button, juce::Colours::red, false, down);
-        });
+        return paintWith (80, 30,
+                          [&] (juce::Graphics& g)
+                          { lookAndFeel->drawButtonBackground (g, button, juce::Colours::red, false, down); });
     };
 
     const auto face = orangeAccent.accentFace;
@@ -324,7 +329,8 @@ TEST (MaelricLookAndFeel, StarButtonDrawsAnUprightStarAndNoCaption)
     button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     button.getProperties().set (StyleProperty::maelricStar, true);
 
-    const auto image = paintWith (40, 40, [&] (juce::Graphics& g) { fonts.lookAndFeel.drawButtonText (g, button, false, false); });
+    const auto image =
+        paintWith (40, 40, [&] (juce::Graphics& g) { fonts.lookAndFeel.drawButtonText (g, button, false, false); });
     const auto ink = [] (juce::Colour c) { return c.getAlpha() > 128; };
 
     auto asymmetric = 0;
@@ -347,7 +353,8 @@ TEST (MaelricLookAndFeel, TriggerCaptionIsLetterSpacedAndCentred)
     button.setColour (juce::TextButton::textColourOffId, juce::Colours::white);
     button.getProperties().set (StyleProperty::maelricStyle, "trigger");
 
-    const auto image = paintWith (200, 40, [&] (juce::Graphics& g) { fonts.lookAndFeel.drawButtonText (g, button, false, false); });
+    const auto image =
+        paintWith (200, 40, [&] (juce::Graphics& g) { fonts.lookAndFeel.drawButtonText (g, button, false, false); });
 
     auto left = 200, right = -1;
     for (int y = 0; y < 40; ++y)
@@ -382,7 +389,8 @@ TEST (MaelricLookAndFeel, SetAccentRecoloursComboTextAndPopupHighlightAtOnce)
 
     lookAndFeel.setAccent (true);
     EXPECT_EQ (lookAndFeel.findColour (juce::ComboBox::textColourId), greenAccent.accent);
-    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId), greenAccent.accent.withAlpha (0.3f));
+    EXPECT_EQ (lookAndFeel.findColour (juce::PopupMenu::highlightedBackgroundColourId),
+               greenAccent.accent.withAlpha (0.3f));
     EXPECT_TRUE (lookAndFeel.isGreenSelected());
 
     box.sendLookAndFeelChange();
@@ -448,23 +456,26 @@ TEST (MaelricLookAndFeel, ScreensAndLeds)
 
     for (const auto& c : screens)
     {
-        const auto image = paintWith (60, 40, [&] (juce::Graphics& g)
-        {
-            MaelricLookAndFeel::drawScreen (g, { 0.0f, 0.0f, 60.0f, 40.0f }, c.dark, 4.0f, c.fill);
-        });
+        const auto image =
+            paintWith (60, 40,
+                       [&] (juce::Graphics& g) {
+                           MaelricLookAndFeel::drawScreen (g, { 0.0f, 0.0f, 60.0f, 40.0f }, c.dark, 4.0f, c.fill);
+                       });
 
-        EXPECT_TRUE (pixelIs (image, 30, 25, c.body));                     // below the top shade
+        EXPECT_TRUE (pixelIs (image, 30, 25, c.body));                                // below the top shade
         EXPECT_LT (image.getPixelAt (30, 1).getBrightness(), c.body.getBrightness()); // the shade
     }
 
     for (const auto on : { false, true })
     {
-        const auto led = paintWith (20, 20, [&] (juce::Graphics& g)
-        {
-            MaelricLookAndFeel::drawLed (g, { 0.0f, 0.0f, 20.0f, 20.0f }, on, greenAccent.accent);
-        });
+        const auto led =
+            paintWith (20, 20,
+                       [&] (juce::Graphics& g) {
+                           MaelricLookAndFeel::drawLed (g, { 0.0f, 0.0f, 20.0f, 20.0f }, on, greenAccent.accent);
+                       });
 
         EXPECT_TRUE (pixelIs (led, 10, 10, on ? greenAccent.accent : juce::Colour (0xff12151b)));
-        EXPECT_TRUE (pixelIs (led, 5, 10, on ? greenAccent.accent.withAlpha (0.4f) : juce::Colours::transparentBlack, 4));
+        EXPECT_TRUE (
+            pixelIs (led, 5, 10, on ? greenAccent.accent.withAlpha (0.4f) : juce::Colours::transparentBlack, 4));
     }
 }

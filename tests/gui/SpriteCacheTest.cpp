@@ -28,11 +28,13 @@ namespace
     /** A smooth opaque picture: colour gradients across and down. */
     juce::Image smoothPicture (int width, int height)
     {
-        return paintWith (width, height, [width, height] (juce::Graphics& g)
-        {
-            g.setGradientFill ({ juce::Colours::orange, 0.0f, 0.0f, juce::Colours::darkblue, (float) width, (float) height, false });
-            g.fillAll();
-        });
+        return paintWith (width, height,
+                          [width, height] (juce::Graphics& g)
+                          {
+                              g.setGradientFill ({ juce::Colours::orange, 0.0f, 0.0f, juce::Colours::darkblue,
+                                                   (float) width, (float) height, false });
+                              g.fillAll();
+                          });
     }
 
     /** Total alpha (in pixels' worth) and its centroid, in pixel coordinates. */
@@ -149,15 +151,18 @@ TEST (SpriteCache, NineSliceKeepsTheCornersAndLeavesNoSeams)
 
     // A solid source gives a solid face, whatever fractions the cell edges fall on.
     const auto solid = paintWith (256, 96, [] (juce::Graphics& g) { g.fillAll (juce::Colours::white); });
-    const juce::Rectangle<float> dests[] { { 0.3f, 0.6f, 47.7f, 23.2f }, { 0.0f, 0.0f, 98.0f, 38.0f },
-                                           { 0.55f, 0.1f, 20.9f, 9.3f }, { 2.0f, 1.5f, 31.25f, 44.4f } };
+    const juce::Rectangle<float> dests[] { { 0.3f, 0.6f, 47.7f, 23.2f },
+                                           { 0.0f, 0.0f, 98.0f, 38.0f },
+                                           { 0.55f, 0.1f, 20.9f, 9.3f },
+                                           { 2.0f, 1.5f, 31.25f, 44.4f } };
     for (const auto& dest : dests)
     {
         SCOPED_TRACE (dest.toString());
         const auto solidFace = SpriteCache::renderNineSlice (solid, dest, 28, 14.0f);
         const auto inside = dest.getSmallestIntegerContainer().reduced (1);
         EXPECT_EQ (countPixels (solidFace, inside, [] (juce::Colour c) { return c.getAlpha() < 255; }), 0);
-        EXPECT_NEAR (alphaMoments (solidFace).sum, dest.getWidth() * dest.getHeight(), 0.01 * dest.getWidth() * dest.getHeight());
+        EXPECT_NEAR (alphaMoments (solidFace).sum, dest.getWidth() * dest.getHeight(),
+                     0.01 * dest.getWidth() * dest.getHeight());
     }
 }
 
@@ -171,11 +176,12 @@ TEST (SpriteCache, CachedDrawingMatchesAnUncachedResample)
 
     const auto draw = [&] (SpriteCache& c, float scale)
     {
-        return paintWith (juce::roundToInt (40 * scale), juce::roundToInt (30 * scale), [&] (juce::Graphics& g)
-        {
-            g.addTransform (juce::AffineTransform::scale (scale));
-            c.drawImage (g, source, target, juce::RectanglePlacement::stretchToFit);
-        });
+        return paintWith (juce::roundToInt (40 * scale), juce::roundToInt (30 * scale),
+                          [&] (juce::Graphics& g)
+                          {
+                              g.addTransform (juce::AffineTransform::scale (scale));
+                              c.drawImage (g, source, target, juce::RectanglePlacement::stretchToFit);
+                          });
     };
 
     for (const float scale : { 1.0f, 1.37f, 2.0f })
@@ -200,10 +206,10 @@ TEST (SpriteCache, CachedDrawingMatchesAnUncachedResample)
     // The same size half a pixel further on is another copy, not the one above moved.
     const auto shiftedDraw = [&] (SpriteCache& c)
     {
-        return paintWith (40, 30, [&] (juce::Graphics& g)
-        {
-            c.drawImage (g, source, target.translated (0.5f, 0.25f), juce::RectanglePlacement::stretchToFit);
-        });
+        return paintWith (
+            40, 30,
+            [&] (juce::Graphics& g)
+            { c.drawImage (g, source, target.translated (0.5f, 0.25f), juce::RectanglePlacement::stretchToFit); });
     };
     SpriteCache fresh;
     EXPECT_TRUE (imagesEqual (shiftedDraw (cache), shiftedDraw (fresh)));
@@ -221,7 +227,8 @@ TEST (SpriteCache, HoldsABoundedNumberOfCopies)
     juce::Graphics g (canvas);
 
     for (int size = 1; size <= 400; ++size)
-        cache.drawImage (g, source, { 0.0f, 0.0f, 10.0f + (float) size / 8.0f, 10.0f }, juce::RectanglePlacement::stretchToFit);
+        cache.drawImage (g, source, { 0.0f, 0.0f, 10.0f + (float) size / 8.0f, 10.0f },
+                         juce::RectanglePlacement::stretchToFit);
 
     EXPECT_LT (cache.size(), 400);
 }

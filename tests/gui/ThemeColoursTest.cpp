@@ -6,7 +6,10 @@ using namespace editor_testing;
 
 namespace
 {
-    juce::uint32 argb (juce::Colour c) { return c.getARGB(); }
+    juce::uint32 argb (juce::Colour c)
+    {
+        return c.getARGB();
+    }
 
     void expectLiveAccentIs (juce::uint32 expected)
     {

@@ -5,18 +5,24 @@ using namespace host_support;
 namespace
 {
     const char* const parameterIds[] = {
-        "global.enabled", "global.dryWet", "global.outputGain", "global.triggerMode", "global.gestureLength",
-        "global.quantize", "global.latch", "global.limiter", "stutter.trigger", "macro.repeat", "macro.repeatDiv",
-        "macro.movement", "macro.space", "macro.destroy", "stutter.on", "stutter.division", "stutter.divisionType",
-        "stutter.smoothing", "stutter.reverse", "gate.on", "gate.division", "gate.depth", "gate.attack",
-        "gate.release", "gate.pattern", "filter.on", "filter.type", "filter.cutoff", "filter.resonance",
-        "filter.mod", "pitch.on", "pitch.semitones", "pitch.glide", "delay.on", "delay.division",
-        "delay.feedback", "delay.filterFreq", "delay.mix", "delay.pingpong", "crush.on", "crush.bits",
-        "crush.rate", "crush.mix", "tape.on", "tape.curve", "reverb.on", "reverb.size", "reverb.damp",
-        "reverb.mix", "divide.on", "divide.factor", "divide.bars", "divide.smoothing", "flanger.on",
-        "flanger.rate", "flanger.depth", "flanger.feedback", "flanger.mix", "flanger.stereo", "drive.on",
-        "drive.amount", "drive.tone", "drive.mix", "ringmod.on", "ringmod.freq", "ringmod.mix",
-        "motion.target", "motion.shape", "motion.direction", "motion.amount", "clock.bpm"
+        "global.enabled",       "global.dryWet",     "global.outputGain", "global.triggerMode",
+        "global.gestureLength", "global.quantize",   "global.latch",      "global.limiter",
+        "stutter.trigger",      "macro.repeat",      "macro.repeatDiv",   "macro.movement",
+        "macro.space",          "macro.destroy",     "stutter.on",        "stutter.division",
+        "stutter.divisionType", "stutter.smoothing", "stutter.reverse",   "gate.on",
+        "gate.division",        "gate.depth",        "gate.attack",       "gate.release",
+        "gate.pattern",         "filter.on",         "filter.type",       "filter.cutoff",
+        "filter.resonance",     "filter.mod",        "pitch.on",          "pitch.semitones",
+        "pitch.glide",          "delay.on",          "delay.division",    "delay.feedback",
+        "delay.filterFreq",     "delay.mix",         "delay.pingpong",    "crush.on",
+        "crush.bits",           "crush.rate",        "crush.mix",         "tape.on",
+        "tape.curve",           "reverb.on",         "reverb.size",       "reverb.damp",
+        "reverb.mix",           "divide.on",         "divide.factor",     "divide.bars",
+        "divide.smoothing",     "flanger.on",        "flanger.rate",      "flanger.depth",
+        "flanger.feedback",     "flanger.mix",       "flanger.stereo",    "drive.on",
+        "drive.amount",         "drive.tone",        "drive.mix",         "ringmod.on",
+        "ringmod.freq",         "ringmod.mix",       "motion.target",     "motion.shape",
+        "motion.direction",     "motion.amount",     "clock.bpm"
     };
 }
 
@@ -71,8 +77,8 @@ TEST (VST3Host, AcceptsOnlyTheSupportedBusLayouts)
     EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutOf (mono, mono)));
     EXPECT_TRUE (plugin->checkBusesLayoutSupported (layoutOf (mono, stereo)));
     EXPECT_FALSE (plugin->checkBusesLayoutSupported (layoutOf (stereo, mono)));
-    EXPECT_FALSE (plugin->checkBusesLayoutSupported (layoutOf (juce::AudioChannelSet::quadraphonic(),
-                                                                juce::AudioChannelSet::quadraphonic())));
+    EXPECT_FALSE (plugin->checkBusesLayoutSupported (
+        layoutOf (juce::AudioChannelSet::quadraphonic(), juce::AudioChannelSet::quadraphonic())));
 }
 
 TEST (VST3Host, ProcessesAudioAndAppliesTheOutputGain)

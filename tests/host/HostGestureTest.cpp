@@ -48,13 +48,14 @@ TEST (VST3Host, AMidiNoteTriggersAGestureAtItsOffset)
 
     // Note 36 (pad 0) pressed at sample 100 of block 2 and, with the length Hold, released at
     // sample 200 of block 10.
-    const auto run = runBlocks (*plugin, 16, block, [] (int b, juce::MidiBuffer& midi)
-    {
-        if (b == 2)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 100);
-        if (b == 10)
-            midi.addEvent (juce::MidiMessage::noteOff (1, 36), 200);
-    });
+    const auto run = runBlocks (*plugin, 16, block,
+                                [] (int b, juce::MidiBuffer& midi)
+                                {
+                                    if (b == 2)
+                                        midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 100);
+                                    if (b == 10)
+                                        midi.addEvent (juce::MidiMessage::noteOff (1, 36), 200);
+                                });
 
     const int noteOn = 2 * block + 100;
     const int noteOff = 10 * block + 200;
@@ -70,11 +71,12 @@ TEST (VST3Host, AMidiNoteTriggersAGestureAtItsOffset)
         ASSERT_EQ (run.output[i], run.input[i]) << "sample " << i;
 
     // A note that no pad answers changes nothing.
-    const auto other = runBlocks (*plugin, 4, block, [] (int b, juce::MidiBuffer& midi)
-    {
-        if (b == 1)
-            midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
-    });
+    const auto other = runBlocks (*plugin, 4, block,
+                                  [] (int b, juce::MidiBuffer& midi)
+                                  {
+                                      if (b == 1)
+                                          midi.addEvent (juce::MidiMessage::noteOn (1, 60, (juce::uint8) 100), 10);
+                                  });
     EXPECT_EQ (other.output, other.input);
 
     plugin->releaseResources();

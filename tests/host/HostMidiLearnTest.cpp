@@ -10,18 +10,20 @@ namespace
 {
     /** Runs one block on a thread of its own, as a host's audio thread would, then lets the
         message thread run for a while (the plug-in applies learned values there). */
-    void processOnAudioThread (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<juce::MidiMessage, int>> events)
+    void processOnAudioThread (juce::AudioPluginInstance& plugin,
+                               std::initializer_list<std::pair<juce::MidiMessage, int>> events)
     {
         juce::MidiBuffer midi;
         for (const auto& [message, offset] : events)
             midi.addEvent (message, offset);
 
-        std::thread audio ([&plugin, &midi]
-        {
-            juce::AudioBuffer<float> buffer (2, 256);
-            buffer.clear();
-            plugin.processBlock (buffer, midi);
-        });
+        std::thread audio (
+            [&plugin, &midi]
+            {
+                juce::AudioBuffer<float> buffer (2, 256);
+                buffer.clear();
+                plugin.processBlock (buffer, midi);
+            });
         audio.join();
         testing_support::pumpMessages (400); // learned values are applied by a 30 Hz timer
     }
@@ -58,13 +60,13 @@ TEST (VST3Host, LearnedControllersAndNotesMoveTheirParameters)
 
     testing_support::ScopedConfigFolder config;
     ASSERT_TRUE (config.presetsFolder().createDirectory());
-    ASSERT_TRUE (config.midiMappingsFile().replaceWithText (
-        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
-        "<QUORVANE_MIDIMAPPINGS>\n"
-        "  <TARGET index=\"0\" name=\"REPEAT\" mapping=\"7\"/>\n"
-        "  <TARGET index=\"5\" name=\"PITCH\" mapping=\"74\"/>\n"
-        "  <TARGET index=\"7\" name=\"FILTER CUT\" mapping=\"188\"/>\n"
-        "</QUORVANE_MIDIMAPPINGS>\n"));
+    ASSERT_TRUE (
+        config.midiMappingsFile().replaceWithText ("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                                                   "<QUORVANE_MIDIMAPPINGS>\n"
+                                                   "  <TARGET index=\"0\" name=\"REPEAT\" mapping=\"7\"/>\n"
+                                                   "  <TARGET index=\"5\" name=\"PITCH\" mapping=\"74\"/>\n"
+                                                   "  <TARGET index=\"7\" name=\"FILTER CUT\" mapping=\"188\"/>\n"
+                                                   "</QUORVANE_MIDIMAPPINGS>\n"));
 
     auto plugin = loadPlugin (48000.0, 256);
     ASSERT_NE (plugin, nullptr);
@@ -88,8 +90,8 @@ TEST (VST3Host, LearnedControllersAndNotesMoveTheirParameters)
     EXPECT_FLOAT_EQ (after[3], before[3]); // nothing learned for it
 
     // A middle value survives the trip through the controller parameter; a note-off changes nothing.
-    processOnAudioThread (*plugin, { { juce::MidiMessage::controllerEvent (1, 7, 64), 0 },
-                                     { juce::MidiMessage::noteOff (1, 60), 10 } });
+    processOnAudioThread (
+        *plugin, { { juce::MidiMessage::controllerEvent (1, 7, 64), 0 }, { juce::MidiMessage::noteOff (1, 60), 10 } });
     after = savedValues (*plugin, { "Repeat", "Filter Cutoff" });
     ASSERT_EQ (after.size(), 2u);
     EXPECT_NEAR (after[0], 64.0f / 127.0f, 1e-3f);

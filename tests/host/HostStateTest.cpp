@@ -30,7 +30,7 @@ TEST (VST3HostState, ComponentStateIsTheXmlBlobOfTheStateTree)
     EXPECT_EQ (juce::ByteOrder::littleEndianInt (bytes), 0x21324356u);
     const auto length = juce::ByteOrder::littleEndianInt (bytes + 4);
     ASSERT_LE ((size_t) length + 9, blob.getSize());
-    EXPECT_EQ (bytes[8 + length], 0);   // JUCE's wrapper appends its own private data after it
+    EXPECT_EQ (bytes[8 + length], 0); // JUCE's wrapper appends its own private data after it
 
     auto xml = juce::parseXML (juce::String (juce::CharPointer_UTF8 ((const char*) bytes + 8), (size_t) length));
     ASSERT_NE (xml, nullptr);
@@ -57,7 +57,8 @@ TEST (VST3HostState, GestureEditsRoundTripExactly)
     auto other = loadPlugin();
     ASSERT_NE (other, nullptr);
     other->setStateInformation (state.getData(), (int) state.getSize());
-    EXPECT_NEAR (findParameter (*other, "Gate Depth")->getValue(), findParameter (*plugin, "Gate Depth")->getValue(), 1e-6f);
+    EXPECT_NEAR (findParameter (*other, "Gate Depth")->getValue(), findParameter (*plugin, "Gate Depth")->getValue(),
+                 1e-6f);
     // The host remembers the value it sent; the plug-in reports it snapped to the parameter's 0.01 Hz steps.
     EXPECT_NEAR (findParameter (*other, "Flanger Rate")->getValue(), 0.7f, 2e-4f);
     EXPECT_NEAR (findParameter (*other, "Dry/Wet")->getValue(), 0.25f, 1e-4f);

@@ -21,11 +21,11 @@ namespace host_support
         inside the bundle. */
     inline juce::File pluginFile()
     {
-       #if JUCE_WINDOWS
+#if JUCE_WINDOWS
         return bundlePath().getChildFile ("Contents").getChildFile ("x86_64-win").getChildFile ("Quorvane.vst3");
-       #else
+#else
         return bundlePath();
-       #endif
+#endif
     }
 
     inline std::unique_ptr<juce::PluginDescription> describePlugin()

@@ -21,8 +21,9 @@ namespace
     {
         for (int i = 0; i < buffer.getNumSamples(); ++i, ++phase)
             for (int ch = 0; ch < buffer.getNumChannels(); ++ch)
-                buffer.setSample (ch, i, 0.8f * std::sin (0.013f * (float) phase * (float) (ch + 1))
-                                             + 0.1f * (random.nextFloat() - 0.5f));
+                buffer.setSample (ch, i,
+                                  0.8f * std::sin (0.013f * (float) phase * (float) (ch + 1))
+                                      + 0.1f * (random.nextFloat() - 0.5f));
     }
 
     /** The first non-finite sample of a block, or -1. */
@@ -45,9 +46,9 @@ namespace
     {
         switch (random.nextInt (6))
         {
-            case 0:  return 0;
-            case 1:  return juce::jmin (prepared, 1 + random.nextInt (3));
-            case 2:  return prepared;
+            case 0: return 0;
+            case 1: return juce::jmin (prepared, 1 + random.nextInt (3));
+            case 2: return prepared;
             default: return 1 + random.nextInt (prepared);
         }
     }
@@ -76,8 +77,7 @@ namespace
     {
     public:
         explicit ParameterMover (juce::AudioPluginInstance& plugin)
-            : parameters (plugin.getParameters()),
-              thread ([this] { run(); })
+            : parameters (plugin.getParameters()), thread ([this] { run(); })
         {
         }
 
@@ -193,8 +193,7 @@ TEST (VST3HostTorture, SurvivesChangingRatesBlocksParametersStatesAndBypass)
                             ++bypassToggles;
                         }
                         break;
-                    default:
-                        break;
+                    default: break;
                 }
             }
         }

@@ -9,9 +9,18 @@ namespace
 {
     using Msg = juce::MidiMessage;
 
-    Msg cc (int controller, int value, int channel = 1) { return Msg::controllerEvent (channel, controller, value); }
-    Msg noteOn (int note, int velocity = 100, int channel = 1) { return Msg::noteOn (channel, note, (juce::uint8) velocity); }
-    Msg noteOff (int note, int channel = 1) { return Msg::noteOff (channel, note); }
+    Msg cc (int controller, int value, int channel = 1)
+    {
+        return Msg::controllerEvent (channel, controller, value);
+    }
+    Msg noteOn (int note, int velocity = 100, int channel = 1)
+    {
+        return Msg::noteOn (channel, note, (juce::uint8) velocity);
+    }
+    Msg noteOff (int note, int channel = 1)
+    {
+        return Msg::noteOff (channel, note);
+    }
 
     /** A prepared processor with a mappings folder of its own. */
     class MidiLearn : public ::testing::Test
@@ -139,7 +148,7 @@ TEST_F (MidiLearn, LearnCompletedInABlockCountsForItsLaterMessages)
 
 TEST_F (MidiLearn, PadLearnDisplacesAnotherPadAndResetGivesItBack)
 {
-    arm (12); // pad 0
+    arm (12);                              // pad 0
     send ({ cc (37, 100), noteOff (37) }); // only a note-on counts
     EXPECT_EQ (processor().learnTarget.load(), 12);
 
@@ -207,12 +216,16 @@ TEST_F (MidiLearn, ArmedLearnStopsAllDispatch)
 
 TEST_F (MidiLearn, ControllersReachTheRangeEndsOfEveryLearnableParameter)
 {
-    struct Case { const char* id; float lo; float hi; };
+    struct Case
+    {
+        const char* id;
+        float lo;
+        float hi;
+    };
     const Case cases[] = {
-        { "macro.repeat", 0.0f, 100.0f }, { "macro.movement", 0.0f, 100.0f },
-        { "macro.space", 0.0f, 100.0f },  { "macro.destroy", 0.0f, 100.0f },
-        { "ringmod.freq", 1.0f, 4000.0f }, { "pitch.semitones", -24.0f, 24.0f },
-        { "delay.mix", 0.0f, 100.0f },    { "filter.cutoff", 40.0f, 18000.0f },
+        { "macro.repeat", 0.0f, 100.0f },  { "macro.movement", 0.0f, 100.0f },   { "macro.space", 0.0f, 100.0f },
+        { "macro.destroy", 0.0f, 100.0f }, { "ringmod.freq", 1.0f, 4000.0f },    { "pitch.semitones", -24.0f, 24.0f },
+        { "delay.mix", 0.0f, 100.0f },     { "filter.cutoff", 40.0f, 18000.0f },
     };
 
     for (int k = 0; k < 8; ++k)
@@ -229,9 +242,9 @@ TEST_F (MidiLearn, ControllersReachTheRangeEndsOfEveryLearnableParameter)
 
 TEST_F (MidiLearn, ControllerValueFollowsTheParameterSkew)
 {
-    processor().macroMappings[7].store (74);  // filter cutoff: 40..18000 Hz, skew 0.3, 1 Hz steps
-    processor().macroMappings[4].store (75);  // ring mod: 1..4000 Hz, skew 0.3, 0.1 Hz steps
-    processor().macroMappings[5].store (76);  // pitch: -24..24, linear
+    processor().macroMappings[7].store (74); // filter cutoff: 40..18000 Hz, skew 0.3, 1 Hz steps
+    processor().macroMappings[4].store (75); // ring mod: 1..4000 Hz, skew 0.3, 0.1 Hz steps
+    processor().macroMappings[5].store (76); // pitch: -24..24, linear
 
     for (int x : { 1, 32, 64, 100 })
     {
@@ -279,11 +292,15 @@ TEST_F (MidiLearn, BanksSwitchOnRisingEdgesOnly)
 
     // One block per message; the message thread takes each request before the next block
     // and switches the bank.
-    struct Step { Msg message; int expectedRequest; };
+    struct Step
+    {
+        Msg message;
+        int expectedRequest;
+    };
     const Step steps[] = {
         { cc (20, 127), 1 }, { cc (20, 127), -1 }, { cc (20, 0), -1 }, { cc (20, 100), 1 },
-        { cc (20, 64), -1 }, { cc (20, 63), -1 }, { cc (20, 64), 1 },
-        { noteOn (2), 3 }, { noteOn (2), -1 }, { noteOff (2), -1 }, { noteOn (2), 3 },
+        { cc (20, 64), -1 }, { cc (20, 63), -1 },  { cc (20, 64), 1 }, { noteOn (2), 3 },
+        { noteOn (2), -1 },  { noteOff (2), -1 },  { noteOn (2), 3 },
     };
     for (size_t i = 0; i < std::size (steps); ++i)
     {

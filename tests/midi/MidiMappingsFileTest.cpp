@@ -23,13 +23,25 @@ namespace
         static Tables of (const QuorvaneProcessor& p)
         {
             Tables t;
-            for (size_t i = 0; i < 12; ++i) t.mappings[i] = p.macroMappings[i].load();
-            for (size_t i = 0; i < 16; ++i) t.pads[i] = p.padNotes[i].load();
+            for (size_t i = 0; i < 12; ++i)
+                t.mappings[i] = p.macroMappings[i].load();
+            for (size_t i = 0; i < 16; ++i)
+                t.pads[i] = p.padNotes[i].load();
             return t;
         }
 
-        Tables withMapping (int index, int value) const { auto t = *this; t.mappings[(size_t) index] = value; return t; }
-        Tables withPad (int index, int note) const { auto t = *this; t.pads[(size_t) index] = note; return t; }
+        Tables withMapping (int index, int value) const
+        {
+            auto t = *this;
+            t.mappings[(size_t) index] = value;
+            return t;
+        }
+        Tables withPad (int index, int note) const
+        {
+            auto t = *this;
+            t.pads[(size_t) index] = note;
+            return t;
+        }
     };
 
     void expectTables (const Tables& actual, const Tables& expected, const std::string& context)
@@ -58,12 +70,19 @@ TEST (MidiMappingsFile, RoundTripThroughTheFile)
 {
     ScopedConfigFolder config;
     const auto expected = Tables::defaults()
-                              .withMapping (0, 1).withMapping (2, 188).withMapping (9, 20).withMapping (11, 130)
-                              .withPad (3, 60).withPad (4, -1).withPad (15, 127);
+                              .withMapping (0, 1)
+                              .withMapping (2, 188)
+                              .withMapping (9, 20)
+                              .withMapping (11, 130)
+                              .withPad (3, 60)
+                              .withPad (4, -1)
+                              .withPad (15, 127);
     {
         QuorvaneProcessor writer;
-        for (size_t i = 0; i < 12; ++i) writer.macroMappings[i].store (expected.mappings[i]);
-        for (size_t i = 0; i < 16; ++i) writer.padNotes[i].store (expected.pads[i]);
+        for (size_t i = 0; i < 12; ++i)
+            writer.macroMappings[i].store (expected.mappings[i]);
+        for (size_t i = 0; i < 16; ++i)
+            writer.padNotes[i].store (expected.pads[i]);
         writer.markMidiMappingsDirty();
         writer.handleUpdateNowIfNeeded();
         ASSERT_TRUE (config.midiMappingsFile().existsAsFile());
@@ -92,8 +111,8 @@ TEST (MidiMappingsFile, WrittenLayout)
     EXPECT_EQ (xml->getNumAttributes(), 0);
     ASSERT_EQ (xml->getNumChildElements(), 14);
 
-    const char* const names[] = { "REPEAT", "MOVEMENT", "SPACE", "DESTROY", "RING FREQ", "PITCH",
-                                  "DELAY D-W", "FILTER CUT", "BANK 1", "BANK 2", "BANK 3", "BANK 4" };
+    const char* const names[] = { "REPEAT",    "MOVEMENT",   "SPACE",  "DESTROY", "RING FREQ", "PITCH",
+                                  "DELAY D-W", "FILTER CUT", "BANK 1", "BANK 2",  "BANK 3",    "BANK 4" };
     for (int k = 0; k < 12; ++k)
     {
         auto* e = xml->getChildElement (k);
@@ -152,7 +171,12 @@ TEST (MidiMappingsFile, DamagedOrUnusualFilesLeaveTheRightTables)
 {
     const auto defaults = Tables::defaults();
 
-    struct Case { const char* what; juce::String content; Tables expected; };
+    struct Case
+    {
+        const char* what;
+        juce::String content;
+        Tables expected;
+    };
     const Case cases[] = {
         { "empty file", "", defaults },
         { "not XML", "mapping 0 = 5\n", defaults },
@@ -177,17 +201,19 @@ TEST (MidiMappingsFile, DamagedOrUnusualFilesLeaveTheRightTables)
           document ("<TARGET index=\"zz\" mapping=\"5\"/><TARGET index=\" 3 \" mapping=\"17\"/>"
                     "<PADNOTE index=\"nope\" note=\"70\"/><PADNOTE index=\"+2\" note=\"90\"/>"),
           defaults.withMapping (3, 17).withPad (2, 90) },
-        { "a padnote in lower case is a target entry",
-          document ("<padnote index=\"2\" note=\"70\" mapping=\"9\"/>"), defaults.withMapping (2, 9) },
+        { "a padnote in lower case is a target entry", document ("<padnote index=\"2\" note=\"70\" mapping=\"9\"/>"),
+          defaults.withMapping (2, 9) },
         { "missing values take their defaults",
-          document ("<TARGET index=\"1\" mapping=\"20\"/><TARGET index=\"1\"/><PADNOTE index=\"5\" note=\"80\"/><PADNOTE index=\"5\"/>"),
+          document (
+              "<TARGET index=\"1\" mapping=\"20\"/><TARGET index=\"1\"/><PADNOTE index=\"5\" note=\"80\"/><PADNOTE index=\"5\"/>"),
           defaults },
         { "a later entry overwrites an earlier one",
           document ("<TARGET index=\"6\" mapping=\"20\"/><TARGET index=\"6\" mapping=\"21\"/>"
                     "<PADNOTE index=\"9\" note=\"1\"/><PADNOTE index=\"9\" note=\"2\"/>"),
           defaults.withMapping (6, 21).withPad (9, 2) },
         { "values outside the encoding are kept as they are",
-          document ("<TARGET index=\"0\" mapping=\"300\"/><TARGET index=\"1\" mapping=\"-5\"/><PADNOTE index=\"0\" note=\"200\"/>"),
+          document (
+              "<TARGET index=\"0\" mapping=\"300\"/><TARGET index=\"1\" mapping=\"-5\"/><PADNOTE index=\"0\" note=\"200\"/>"),
           defaults.withMapping (0, 300).withMapping (1, -5).withPad (0, 200) },
     };
 

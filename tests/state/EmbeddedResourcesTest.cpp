@@ -55,11 +55,11 @@ namespace
     };
 
     const char* const factoryPresetNames[] = {
-        "Amgate Divisions", "Chaos Engine", "Cloud Chamber", "Concrete Break", "Detune Drop", "Fill Factory",
-        "First Pulse", "Formant Twist", "Freefall", "Gentle Motion", "Gravel Pit", "Half Light", "Micro Cuts",
-        "Night Console", "Ping Pong Alley", "Quantum Divide", "Reverse Tide", "Riser Console", "Slow Bloom",
-        "Snare Roll", "Stage Ready", "Static Bloom", "Maelric Vostrel", "Maelricpreset1", "Tape Sick",
-        "Velvet Chop", "Wide Flange",
+        "Amgate Divisions", "Chaos Engine",  "Cloud Chamber",   "Concrete Break", "Detune Drop",     "Fill Factory",
+        "First Pulse",      "Formant Twist", "Freefall",        "Gentle Motion",  "Gravel Pit",      "Half Light",
+        "Micro Cuts",       "Night Console", "Ping Pong Alley", "Quantum Divide", "Reverse Tide",    "Riser Console",
+        "Slow Bloom",       "Snare Roll",    "Stage Ready",     "Static Bloom",   "Maelric Vostrel", "Maelricpreset1",
+        "Tape Sick",        "Velvet Chop",   "Wide Flange",
     };
 
     /** The resource's bytes as a file on disk would hold them. */
@@ -136,8 +136,14 @@ TEST (EmbeddedResources, EveryResourceIsFoundWithTheBytesOfItsFile)
 
 TEST (EmbeddedResources, UnknownNamesFindNothing)
 {
-    const char* unknown[] = { nullptr, "", "bg_advanced_dark_pnh", "Bg_advanced_dark_png", "spr_knob_dark",
-                              "spr_knob_dark.png", "Wide Flange.brevatone", "chakrapetch500_ttf " };
+    const char* unknown[] = { nullptr,
+                              "",
+                              "bg_advanced_dark_pnh",
+                              "Bg_advanced_dark_png",
+                              "spr_knob_dark",
+                              "spr_knob_dark.png",
+                              "Wide Flange.brevatone",
+                              "chakrapetch500_ttf " };
 
     for (auto* name : unknown)
     {
@@ -297,7 +303,8 @@ TEST (EmbeddedResources, FactoryPresetsHaveTheirCategoriesAndShapes)
                 << shape.name << " gesture " << i;
         }
 
-        const bool legacy = juce::String (shape.name) != "Amgate Divisions" && juce::String (shape.name) != "Maelric Vostrel";
+        const bool legacy =
+            juce::String (shape.name) != "Amgate Divisions" && juce::String (shape.name) != "Maelric Vostrel";
         EXPECT_EQ (xml->hasAttribute ("uiAdvancedMode"), legacy) << shape.name;
     }
 }
@@ -335,9 +342,12 @@ TEST (EmbeddedResources, FactoryPresetsCarryTheirLegacyProperties)
 
     auto chaos = parseFactoryPreset ("Chaos Engine");
     ASSERT_NE (chaos, nullptr);
-    EXPECT_EQ (countGestures (*chaos, [] (const juce::XmlElement& g)
-                              { return ! g.hasAttribute ("divide_on") && ! g.hasAttribute ("flanger_on")
-                                    && ! g.hasAttribute ("drive_on") && ! g.hasAttribute ("ringmod_on"); }),
+    EXPECT_EQ (countGestures (*chaos,
+                              [] (const juce::XmlElement& g)
+                              {
+                                  return ! g.hasAttribute ("divide_on") && ! g.hasAttribute ("flanger_on")
+                                         && ! g.hasAttribute ("drive_on") && ! g.hasAttribute ("ringmod_on");
+                              }),
                10);
 
     auto cloud = parseFactoryPreset ("Cloud Chamber");
@@ -345,8 +355,10 @@ TEST (EmbeddedResources, FactoryPresetsCarryTheirLegacyProperties)
     EXPECT_EQ (countGestures (*cloud, [] (const juce::XmlElement& g)
                               { return ! g.hasAttribute ("name") && ! g.hasAttribute ("colour"); }),
                12);
-    EXPECT_EQ (countGestures (*cloud, [] (const juce::XmlElement& g)
-                              { return ! g.hasAttribute ("name") && ! g.hasAttribute ("drive_on")
-                                    && ! g.hasAttribute ("ringmod_mix"); }),
+    EXPECT_EQ (countGestures (*cloud,
+                              [] (const juce::XmlElement& g) {
+                                  return ! g.hasAttribute ("name") && ! g.hasAttribute ("drive_on")
+                                         && ! g.hasAttribute ("ringmod_mix");
+                              }),
                4);
 }

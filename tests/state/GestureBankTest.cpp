@@ -14,7 +14,10 @@ namespace
         return 0;
     }
 
-    juce::ValueTree gestures (QuorvaneProcessor& p) { return p.apvts.state.getChildWithName ("GESTURES"); }
+    juce::ValueTree gestures (QuorvaneProcessor& p)
+    {
+        return p.apvts.state.getChildWithName ("GESTURES");
+    }
 
     /** Replaces the live tree's GESTURES with the given one and reloads the bank, as a restore does. */
     void loadGestures (QuorvaneProcessor& p, const juce::ValueTree& newGestures)
@@ -53,9 +56,18 @@ TEST (GestureTables, ModuleRunsCoverTheModuleValuesAndStartWithTheirSwitch)
 {
     // The runs in ModuleId order: stutter, gate, pitch, filter, crush, tape stop, delay, reverb,
     // divide, flanger, drive, ring mod.
-    const std::array<ModuleValueRange, numModules> expectedRuns {{ { 0, 4 },   { 5, 10 },  { 16, 18 }, { 11, 15 },
-                                                                   { 25, 28 }, { 29, 30 }, { 19, 24 }, { 31, 34 },
-                                                                   { 35, 38 }, { 39, 44 }, { 45, 48 }, { 49, 51 } }};
+    const std::array<ModuleValueRange, numModules> expectedRuns { { { 0, 4 },
+                                                                    { 5, 10 },
+                                                                    { 16, 18 },
+                                                                    { 11, 15 },
+                                                                    { 25, 28 },
+                                                                    { 29, 30 },
+                                                                    { 19, 24 },
+                                                                    { 31, 34 },
+                                                                    { 35, 38 },
+                                                                    { 39, 44 },
+                                                                    { 45, 48 },
+                                                                    { 49, 51 } } };
     for (int m = 0; m < numModules; ++m)
     {
         EXPECT_EQ (moduleValueRanges[(size_t) m].first, expectedRuns[(size_t) m].first) << m;
@@ -77,7 +89,8 @@ TEST (GestureTables, ModuleRunsCoverTheModuleValuesAndStartWithTheirSwitch)
     for (int i = 0; i < numGestureValues; ++i)
     {
         EXPECT_EQ (owner[(size_t) i] == -1, i >= gesture_value::motionTarget) << gestureParameterTable[(size_t) i].id;
-        EXPECT_EQ (owner[(size_t) i], (int) gestureParameterTable[(size_t) i].module) << gestureParameterTable[(size_t) i].id;
+        EXPECT_EQ (owner[(size_t) i], (int) gestureParameterTable[(size_t) i].module)
+            << gestureParameterTable[(size_t) i].id;
     }
 }
 
@@ -112,7 +125,8 @@ TEST_F (Bank, FreshStateHoldsSixtyFourDefaultGesturesInAttributeOrder)
         {
             const juce::String id (gestureParameterTable[(size_t) j].id);
             EXPECT_EQ (child.getPropertyName (j + 2).toString(), id.replaceCharacter ('.', '_'));
-            EXPECT_EQ ((float) child.getProperty (child.getPropertyName (j + 2)), gestureParameterTable[(size_t) j].defaultValue);
+            EXPECT_EQ ((float) child.getProperty (child.getPropertyName (j + 2)),
+                       gestureParameterTable[(size_t) j].defaultValue);
             EXPECT_EQ (bank.slots[(size_t) i].get (j), gestureParameterTable[(size_t) j].defaultValue);
         }
     }
@@ -172,11 +186,11 @@ TEST_F (Bank, EditsReachTheTreeWithinAQuarterSecond)
 
 TEST_F (Bank, NoEditIsLostWhenTheSelectionChangesBeforeTheWriteBack)
 {
-    set ("gate.depth", 11.0f);     // gesture A, pad 0
+    set ("gate.depth", 11.0f); // gesture A, pad 0
     bank.selectGesture (1);
-    set ("gate.depth", 22.0f);     // gesture B, pad 1
+    set ("gate.depth", 22.0f); // gesture B, pad 1
     processor.setActiveBank (2);
-    set ("gate.depth", 33.0f);     // pad 1 of bank 2
+    set ("gate.depth", 33.0f); // pad 1 of bank 2
 
     bank.flushDirtySlot();
     EXPECT_FLOAT_EQ (treeValue (0, "gate.depth"), 11.0f);
@@ -214,7 +228,8 @@ TEST_F (Bank, ReloadTakesStoredValuesAndFillsWhatIsMissing)
     {
         juce::ValueTree child ("GESTURE");
         for (int j = 0; j < moduleValueRanges[driveModule].first; ++j)
-            child.setProperty (GestureBank::attributeNameFor (gestureParameterTable[(size_t) j].id), j == 7 ? 10.0f + (float) i : gestureParameterTable[(size_t) j].defaultValue, nullptr);
+            child.setProperty (GestureBank::attributeNameFor (gestureParameterTable[(size_t) j].id),
+                               j == 7 ? 10.0f + (float) i : gestureParameterTable[(size_t) j].defaultValue, nullptr);
         for (int j = gesture_value::motionTarget; j < numGestureValues; ++j)
             child.setProperty (GestureBank::attributeNameFor (gestureParameterTable[(size_t) j].id), 1.0f, nullptr);
         tree.appendChild (child, nullptr);
@@ -228,7 +243,7 @@ TEST_F (Bank, ReloadTakesStoredValuesAndFillsWhatIsMissing)
     for (int i = 0; i < 12; ++i)
     {
         EXPECT_FLOAT_EQ (slotValue (i, "gate.depth"), 10.0f + (float) i);
-        EXPECT_FLOAT_EQ (slotValue (i, "drive.amount"), 35.0f);  // missing: default
+        EXPECT_FLOAT_EQ (slotValue (i, "drive.amount"), 35.0f); // missing: default
         EXPECT_FLOAT_EQ (slotValue (i, "ringmod.freq"), 220.0f);
         EXPECT_FLOAT_EQ (slotValue (i, "macro.destroy"), 1.0f);
         EXPECT_FALSE (live.getChild (i).hasProperty ("drive_amount")); // existing children are not completed
@@ -245,8 +260,8 @@ TEST_F (Bank, LegacyNamesAndActiveBankAreMigrated)
     tree.setProperty ("activeBank", 2, nullptr);
     tree.getChild (7).setProperty ("name", "G8", nullptr);
     tree.getChild (0).setProperty ("name", "G1", nullptr);
-    tree.getChild (1).setProperty ("name", "G1", nullptr);   // not the default of pad 1
-    tree.getChild (23).setProperty ("name", "G8", nullptr);  // beyond the first bank
+    tree.getChild (1).setProperty ("name", "G1", nullptr);  // not the default of pad 1
+    tree.getChild (23).setProperty ("name", "G8", nullptr); // beyond the first bank
     tree.getChild (5).setProperty ("name", "Riser", nullptr);
 
     loadGestures (processor, tree);
@@ -268,7 +283,8 @@ TEST_F (Bank, NonFiniteAndHugeValuesFromATreeBecomeSafeSlotValues)
     {
         xml << "<GESTURE name=\"x\" colour=\"inf\"";
         for (int j = 0; j < numGestureValues; ++j)
-            xml << " " << GestureBank::attributeNameFor (gestureParameterTable[(size_t) j].id) << "=\"" << hostile[(i + j) % 10] << "\"";
+            xml << " " << GestureBank::attributeNameFor (gestureParameterTable[(size_t) j].id) << "=\""
+                << hostile[(i + j) % 10] << "\"";
         xml << "/>";
     }
     xml << "</GESTURES>";
@@ -318,7 +334,7 @@ TEST_F (Bank, ValidValuesLoadExactlyAsStored)
 {
     auto tree = gestures (processor).createCopy();
     auto child = tree.getChild (9);
-    child.setProperty ("flanger_rate", "0.2333", nullptr);   // between the parameter's steps
+    child.setProperty ("flanger_rate", "0.2333", nullptr); // between the parameter's steps
     child.setProperty ("stutter_on", "0.7", nullptr);
     child.setProperty ("filter_type", "2", nullptr);
     child.setProperty ("pitch_semitones", "-24", nullptr);
@@ -334,7 +350,13 @@ TEST_F (Bank, ValidValuesLoadExactlyAsStored)
 
 TEST_F (Bank, SummaryNamesDivisionTypeReverseAndModules)
 {
-    struct Case { float division, type, reverse; std::vector<const char*> on; int offset; const char* expected; };
+    struct Case
+    {
+        float division, type, reverse;
+        std::vector<const char*> on;
+        int offset;
+        const char* expected;
+    };
     const Case cases[] = {
         { 3, 0, 0, { "gate.on", "delay.on" }, 0, "1/8  [GD]" },
         { 4, 2, 1, {}, 0, "1/16T R" },

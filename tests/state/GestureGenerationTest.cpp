@@ -89,9 +89,9 @@ TEST_F (Editing, GeneratedValuesStayInTheirRangesAndFollowTheIntensityRules)
         const auto all = generateMany (intensity, 150);
         const bool isSubtle = intensity == subtle, isExtreme = intensity == extreme;
 
-        const std::set<float> divisions = isSubtle ? std::set<float> { 2, 3, 4 }
-                                        : isExtreme ? std::set<float> { 2, 3, 4, 5, 6 }
-                                                    : std::set<float> { 1, 2, 3, 4, 5 };
+        const std::set<float> divisions = isSubtle    ? std::set<float> { 2, 3, 4 }
+                                          : isExtreme ? std::set<float> { 2, 3, 4, 5, 6 }
+                                                      : std::set<float> { 1, 2, 3, 4, 5 };
         const std::set<float> semitones { -24, -12, -7, -5, 5, 7, 12, 24 };
         const std::set<float> repeats { 0, 25, 50, 75, 100 };
 
@@ -101,8 +101,10 @@ TEST_F (Editing, GeneratedValuesStayInTheirRangesAndFollowTheIntensityRules)
         {
             for (int i = 0; i < numGestureValues; ++i)
             {
-                const auto& range = processor.apvts.getParameter (gestureParameterTable[(size_t) i].id)->getNormalisableRange();
-                ASSERT_TRUE (within (v[(size_t) i], range.start, range.end)) << gestureParameterTable[(size_t) i].id << " " << v[(size_t) i];
+                const auto& range =
+                    processor.apvts.getParameter (gestureParameterTable[(size_t) i].id)->getNormalisableRange();
+                ASSERT_TRUE (within (v[(size_t) i], range.start, range.end))
+                    << gestureParameterTable[(size_t) i].id << " " << v[(size_t) i];
             }
 
             ASSERT_GE (activeModules (v), intensity + 1);
@@ -114,34 +116,54 @@ TEST_F (Editing, GeneratedValuesStayInTheirRangesAndFollowTheIntensityRules)
             ASSERT_EQ ((float) pattern, v[(size_t) idx ("gate.pattern")]);
             ASSERT_GE (juce::countNumberOfBits ((uint32_t) pattern), 2);
 
-            ASSERT_TRUE (isSubtle ? within (v[(size_t) idx ("gate.depth")], 40, 80) : within (v[(size_t) idx ("gate.depth")], 60, 100));
+            ASSERT_TRUE (isSubtle ? within (v[(size_t) idx ("gate.depth")], 40, 80)
+                                  : within (v[(size_t) idx ("gate.depth")], 60, 100));
             ASSERT_TRUE (within (v[(size_t) idx ("filter.cutoff")], 200, 200 * std::pow (2.0f, 5.3f)));
-            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("filter.resonance")], 40, 65) : within (v[(size_t) idx ("filter.resonance")], 20, 60));
-            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("crush.bits")], 5, 9) : within (v[(size_t) idx ("crush.bits")], 5, 12));
-            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("flanger.feedback")], 40, 60) : within (v[(size_t) idx ("flanger.feedback")], 15, 50));
-            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("drive.amount")], 30, 70) : within (v[(size_t) idx ("drive.amount")], 15, 50));
-            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("ringmod.mix")], 30, 80) : within (v[(size_t) idx ("ringmod.mix")], 30, 55));
+            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("filter.resonance")], 40, 65)
+                                   : within (v[(size_t) idx ("filter.resonance")], 20, 60));
+            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("crush.bits")], 5, 9)
+                                   : within (v[(size_t) idx ("crush.bits")], 5, 12));
+            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("flanger.feedback")], 40, 60)
+                                   : within (v[(size_t) idx ("flanger.feedback")], 15, 50));
+            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("drive.amount")], 30, 70)
+                                   : within (v[(size_t) idx ("drive.amount")], 15, 50));
+            ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("ringmod.mix")], 30, 80)
+                                   : within (v[(size_t) idx ("ringmod.mix")], 30, 55));
             ASSERT_TRUE (within (v[(size_t) idx ("ringmod.freq")], 40, 1280));
             ASSERT_TRUE (within (v[(size_t) idx ("delay.filterFreq")], 1000, 8000));
-            ASSERT_TRUE (isSubtle ? within (v[gesture_value::motionAmount], 20, 50) : isExtreme ? within (v[gesture_value::motionAmount], 50, 100) : within (v[gesture_value::motionAmount], 30, 80));
-            ASSERT_TRUE (isSubtle ? within (v[gesture_value::macroMovement], 30, 60) : isExtreme ? within (v[gesture_value::macroMovement], 50, 90) : within (v[gesture_value::macroMovement], 35, 75));
+            ASSERT_TRUE (isSubtle    ? within (v[gesture_value::motionAmount], 20, 50)
+                         : isExtreme ? within (v[gesture_value::motionAmount], 50, 100)
+                                     : within (v[gesture_value::motionAmount], 30, 80));
+            ASSERT_TRUE (isSubtle    ? within (v[gesture_value::macroMovement], 30, 60)
+                         : isExtreme ? within (v[gesture_value::macroMovement], 50, 90)
+                                     : within (v[gesture_value::macroMovement], 35, 75));
             ASSERT_TRUE (within (v[gesture_value::macroSpace], 25, 70));
 
             const float destroy = v[gesture_value::macroDestroy];
             ASSERT_TRUE (isSubtle ? destroy == 0.0f : (destroy == 0.0f || within (destroy, 15, 50)));
         }
 
-        expectShare (all, [] (const Values& v) { return v[(size_t) idx ("stutter.on")] > 0.5f; }, 0.9, "stutter on");
-        expectShare (all, [] (const Values& v) { return v[(size_t) idx ("stutter.divisionType")] == 0.0f; }, 0.7, "straight");
-        expectShare (all, [] (const Values& v) { return v[(size_t) idx ("stutter.divisionType")] == 1.0f; }, 0.15, "dotted");
-        expectShare (all, [] (const Values& v) { return v[(size_t) idx ("stutter.reverse")] > 0.5f; }, isExtreme ? 0.35 : 0.2, "reverse");
-        expectShare (all, [] (const Values& v) { return std::abs (v[(size_t) idx ("pitch.semitones")]) == 24.0f; },
-                     isSubtle ? 0.05 : (isExtreme ? 0.4 : 0.15), "two octaves");
-        expectShare (all, [] (const Values& v) { return v[gesture_value::macroDestroy] > 0.0f; },
-                     isSubtle ? 0.0 : (isExtreme ? 0.5 : 0.25), "destroy");
-        expectShare (all, [] (const Values& v) { return v[gesture_value::motionTarget] == 0.0f; }, 0.3, "motion off");
+        expectShare (
+            all, [] (const Values& v) { return v[(size_t) idx ("stutter.on")] > 0.5f; }, 0.9, "stutter on");
+        expectShare (
+            all, [] (const Values& v) { return v[(size_t) idx ("stutter.divisionType")] == 0.0f; }, 0.7, "straight");
+        expectShare (
+            all, [] (const Values& v) { return v[(size_t) idx ("stutter.divisionType")] == 1.0f; }, 0.15, "dotted");
+        expectShare (
+            all, [] (const Values& v) { return v[(size_t) idx ("stutter.reverse")] > 0.5f; }, isExtreme ? 0.35 : 0.2,
+            "reverse");
+        expectShare (
+            all, [] (const Values& v) { return std::abs (v[(size_t) idx ("pitch.semitones")]) == 24.0f; },
+            isSubtle ? 0.05 : (isExtreme ? 0.4 : 0.15), "two octaves");
+        expectShare (
+            all, [] (const Values& v) { return v[gesture_value::macroDestroy] > 0.0f; },
+            isSubtle ? 0.0 : (isExtreme ? 0.5 : 0.25), "destroy");
+        expectShare (
+            all, [] (const Values& v) { return v[gesture_value::motionTarget] == 0.0f; }, 0.3, "motion off");
         // 85 is drawn directly, or replaces one of the nine patterns with fewer than two bits.
-        expectShare (all, [] (const Values& v) { return v[(size_t) idx ("gate.pattern")] == 85.0f; }, 10.0 / 256.0, "pattern 85");
+        expectShare (
+            all, [] (const Values& v) { return v[(size_t) idx ("gate.pattern")] == 85.0f; }, 10.0 / 256.0,
+            "pattern 85");
     }
 }
 
@@ -202,7 +224,8 @@ TEST_F (Editing, GeneratingShowsTheSelectedGestureAndOtherBanksLeaveTheParameter
     const float shown = param ("macro.space");
     bank.generateBank (2, extreme);
     EXPECT_EQ (param ("macro.space"), shown);
-    EXPECT_NEAR ((float) gesture (40).getProperty ("macro_space"), bank.slots[40].get (gesture_value::macroSpace), 1e-6f);
+    EXPECT_NEAR ((float) gesture (40).getProperty ("macro_space"), bank.slots[40].get (gesture_value::macroSpace),
+                 1e-6f);
 
     bank.generateAll (subtle);
     for (int pad = 0; pad < numPads; ++pad)
@@ -254,7 +277,7 @@ TEST_F (Editing, ClearingResetsUnlockedModulesMotionAndMacros)
 
 TEST_F (Editing, CopyAndPasteAGestureKeepTheTargetsNameAndColour)
 {
-    bank.pasteGesture (3);   // nothing copied yet: nothing happens
+    bank.pasteGesture (3); // nothing copied yet: nothing happens
     EXPECT_EQ (bank.slots[3].get (idx ("gate.depth")), 100.0f);
 
     gesture (1).setProperty ("name", "Source", nullptr);
@@ -262,7 +285,7 @@ TEST_F (Editing, CopyAndPasteAGestureKeepTheTargetsNameAndColour)
     gesture (3).setProperty ("colour", 9, nullptr);
 
     bank.selectGesture (1);
-    setParam (processor.apvts, "gate.depth", 12.0f);   // pending: the copy must carry it
+    setParam (processor.apvts, "gate.depth", 12.0f); // pending: the copy must carry it
     setParam (processor.apvts, "reverb.on", 1.0f);
     bank.copyGesture (1);
     EXPECT_FALSE (bank.gestureClipboard.hasProperty ("name"));
@@ -272,10 +295,10 @@ TEST_F (Editing, CopyAndPasteAGestureKeepTheTargetsNameAndColour)
     EXPECT_FLOAT_EQ (bank.slots[3].get (idx ("gate.depth")), 12.0f);
     EXPECT_EQ (bank.getGestureName (3), "Target");
     EXPECT_EQ ((int) gesture (3).getProperty ("colour"), 9);
-    EXPECT_FLOAT_EQ (param ("gate.depth"), 12.0f);   // shown pad 1 unchanged
+    EXPECT_FLOAT_EQ (param ("gate.depth"), 12.0f); // shown pad 1 unchanged
 
     bank.selectGesture (5);
-    bank.pasteGesture (5);   // onto the shown pad: the parameters follow
+    bank.pasteGesture (5); // onto the shown pad: the parameters follow
     EXPECT_FLOAT_EQ (param ("reverb.on"), 1.0f);
     EXPECT_FLOAT_EQ (param ("gate.depth"), 12.0f);
     EXPECT_EQ (bank.getGestureName (5), "F1");
@@ -283,12 +306,12 @@ TEST_F (Editing, CopyAndPasteAGestureKeepTheTargetsNameAndColour)
 
 TEST_F (Editing, BankCopyCarriesEveryPendingEditAndKeepsNamesOnPaste)
 {
-    bank.pasteBank (1);   // nothing copied yet
+    bank.pasteBank (1); // nothing copied yet
     EXPECT_EQ (bank.slots[16].get (idx ("gate.depth")), 100.0f);
 
     bank.selectGesture (2);
-    setParam (processor.apvts, "gate.depth", 21.0f);   // waits for its write-back...
-    bank.selectGesture (3);                            // ...while another pad is selected
+    setParam (processor.apvts, "gate.depth", 21.0f); // waits for its write-back...
+    bank.selectGesture (3);                          // ...while another pad is selected
     setParam (processor.apvts, "gate.depth", 31.0f);
     gesture (16 + 2).setProperty ("name", "Kept", nullptr);
 
@@ -330,7 +353,11 @@ TEST_F (Editing, LocksAreABitMaskOnTheRoot)
 
 TEST_F (Editing, EachOperationIsOneUndoStep)
 {
-    struct Operation { const char* name; std::function<void()> run; };
+    struct Operation
+    {
+        const char* name;
+        std::function<void()> run;
+    };
     bank.copyGesture (0);
     bank.copyBank (0);
     bank.generateBank (3, extreme);
@@ -350,7 +377,7 @@ TEST_F (Editing, EachOperationIsOneUndoStep)
         processor.undoStack.clear();
         processor.setActiveBank (3);
         bank.selectGesture (0);
-        setParam (processor.apvts, "gate.depth", 44.0f);   // an edit not yet written back
+        setParam (processor.apvts, "gate.depth", 44.0f); // an edit not yet written back
 
         std::vector<Values> slotsBefore;
         for (const auto& slot : bank.slots)

@@ -11,7 +11,7 @@ namespace
     {
         const char* id;
         const char* name;
-        float defaultValue;  // plain
+        float defaultValue; // plain
         float start;
         float end;
         const char* label;
@@ -125,7 +125,14 @@ TEST (ParameterLayout, HoldsAllParametersInOrderWithNamesRangesDefaultsAndLabels
 TEST (ParameterLayout, NormalisedEndPointsSkewsAndKinds)
 {
     QuorvaneProcessor processor;
-    struct Case { const char* id; float atZero; float atOne; float skew; float interval; };
+    struct Case
+    {
+        const char* id;
+        float atZero;
+        float atOne;
+        float skew;
+        float interval;
+    };
     const Case cases[] = {
         { "filter.cutoff", 40, 18000, 0.3f, 1 },
         { "delay.filterFreq", 200, 18000, 0.3f, 1 },
@@ -154,7 +161,8 @@ TEST (ParameterLayout, NormalisedEndPointsSkewsAndKinds)
     EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (processor.apvts.getParameter ("tape.on")), nullptr);
     auto* length = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("global.gestureLength"));
     ASSERT_NE (length, nullptr);
-    EXPECT_EQ (length->choices, juce::StringArray ({ "1/16", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "Hold" }));
+    EXPECT_EQ (length->choices,
+               juce::StringArray ({ "1/16", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "Hold" }));
     auto* target = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("motion.target"));
     ASSERT_NE (target, nullptr);
     EXPECT_EQ (target->choices[6], "Volume");

@@ -56,11 +56,11 @@ namespace
     };
 
     const char* const naturalFactoryOrder[] = {
-        "Maelric Vostrel", "Amgate Divisions", "Chaos Engine", "Cloud Chamber", "Concrete Break", "Detune Drop",
-        "Fill Factory", "First Pulse", "Formant Twist", "Freefall", "Gentle Motion", "Gravel Pit", "Half Light",
-        "Maelricpreset1", "Micro Cuts", "Night Console", "Ping Pong Alley", "Quantum Divide", "Reverse Tide",
-        "Riser Console", "Slow Bloom", "Snare Roll", "Stage Ready", "Static Bloom", "Tape Sick", "Velvet Chop",
-        "Wide Flange",
+        "Maelric Vostrel", "Amgate Divisions", "Chaos Engine",  "Cloud Chamber", "Concrete Break",  "Detune Drop",
+        "Fill Factory",    "First Pulse",      "Formant Twist", "Freefall",      "Gentle Motion",   "Gravel Pit",
+        "Half Light",      "Maelricpreset1",   "Micro Cuts",    "Night Console", "Ping Pong Alley", "Quantum Divide",
+        "Reverse Tide",    "Riser Console",    "Slow Bloom",    "Snare Roll",    "Stage Ready",     "Static Bloom",
+        "Tape Sick",       "Velvet Chop",      "Wide Flange",
     };
 
     /** Every slot value is a finite number inside its parameter's range. */
@@ -140,7 +140,8 @@ TEST_F (Presets, EveryFactoryPresetLoadsIntoSixtyFourCheckedGestures)
         // The selected gesture (pad 0) is shown in the parameters, the gaps filled with defaults.
         auto gestures = processor.apvts.state.getChildWithName ("GESTURES");
         EXPECT_EQ (gestures.getNumChildren(), 64);
-        EXPECT_FLOAT_EQ (param ("stutter.division"), (float) firstGesture->getDoubleAttribute ("stutter_division", 3.0));
+        EXPECT_FLOAT_EQ (param ("stutter.division"),
+                         (float) firstGesture->getDoubleAttribute ("stutter_division", 3.0));
         EXPECT_FLOAT_EQ (param ("drive.on"), (float) firstGesture->getDoubleAttribute ("drive_on", 0.0));
 
         if (document->getChildByName ("GESTURES")->getNumChildElements() == 12)
@@ -401,11 +402,11 @@ TEST_F (Presets, HostileValuesNeverReachTheParametersOrTheSlots)
         EXPECT_LE (value, range.end) << ranged->getParameterID();
     }
 
-    EXPECT_FLOAT_EQ (param ("global.dryWet"), 44.0f);      // not a number: kept
-    EXPECT_FLOAT_EQ (param ("global.outputGain"), -3.0f);  // not finite: kept
-    EXPECT_FLOAT_EQ (param ("filter.cutoff"), 1200.0f);     // slot 0: "nan" takes the default
-    EXPECT_FLOAT_EQ (param ("delay.feedback"), 100.0f);     // clamped
-    EXPECT_FLOAT_EQ (param ("gate.pattern"), 85.0f);        // shown from slot 0, which the file did not change
+    EXPECT_FLOAT_EQ (param ("global.dryWet"), 44.0f);     // not a number: kept
+    EXPECT_FLOAT_EQ (param ("global.outputGain"), -3.0f); // not finite: kept
+    EXPECT_FLOAT_EQ (param ("filter.cutoff"), 1200.0f);   // slot 0: "nan" takes the default
+    EXPECT_FLOAT_EQ (param ("delay.feedback"), 100.0f);   // clamped
+    EXPECT_FLOAT_EQ (param ("gate.pattern"), 85.0f);      // shown from slot 0, which the file did not change
     expectSlotsFiniteAndInRange (processor);
 
     // Audio through the loaded state stays finite.

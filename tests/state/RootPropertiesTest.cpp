@@ -62,18 +62,19 @@ TEST (Concurrency, RootPropertiesWhileStatesAreRestoredOnAnotherThread)
 
     std::atomic<bool> editing { true };
     std::atomic<int> restores { 0 };
-    std::thread host ([&]
-    {
-        for (int k = 0; editing.load(); ++k)
+    std::thread host (
+        [&]
         {
-            const auto& state = k % 2 == 0 ? second : first;
-            processor.setStateInformation (state.getData(), (int) state.getSize());
-            juce::MemoryBlock saved;
-            processor.getStateInformation (saved);
-            EXPECT_GT (saved.getSize(), 8u);
-            restores.fetch_add (1);
-        }
-    });
+            for (int k = 0; editing.load(); ++k)
+            {
+                const auto& state = k % 2 == 0 ? second : first;
+                processor.setStateInformation (state.getData(), (int) state.getSize());
+                juce::MemoryBlock saved;
+                processor.getStateInformation (saved);
+                EXPECT_GT (saved.getSize(), 8u);
+                restores.fetch_add (1);
+            }
+        });
 
     int unexpectedReads = 0;
     for (int i = 0; restores.load() < 60 || i < 200; ++i)

@@ -8,14 +8,18 @@ using namespace testing_support;
 // element; such text is refused, everything we write still parses.
 TEST (SafeXml, RefusesInstructionsInsideTheDocumentAndParsesOurOwn)
 {
-    const struct { const char* text; bool parses; } cases[] = {
+    const struct
+    {
+        const char* text;
+        bool parses;
+    } cases[] = {
         { "<a><?x?>y</a>", false },
         { "<?xml version=\"1.0\"?>\n<a b=\"1\"><c/><?x?> y</a>", false },
         { "<a><b/><?x?>", false },
         { "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n<a b=\"1\"><c d=\"e\"/></a>", true },
         { "<!-- note --><a/>", true },
         { "<a><!-- <b> --><c/></a>", true },
-        { "<a b=\"\xc3\xa9\xe2\x82\xac\"/>", true },  // two- and three-byte characters
+        { "<a b=\"\xc3\xa9\xe2\x82\xac\"/>", true }, // two- and three-byte characters
     };
 
     for (const auto& c : cases)
@@ -51,7 +55,8 @@ TEST (SafeXml, StatePresetAndMappingsFileRefuseTheLoopingForm)
     QuorvaneProcessor processor;
     setParam (processor.apvts, "filter.cutoff", 3000.0f);
 
-    const juce::String looping ("<?xml version=\"1.0\"?><BrevatoneState><PARAM id=\"filter.cutoff\" value=\"500\"/><?x?>y</BrevatoneState>");
+    const juce::String looping (
+        "<?xml version=\"1.0\"?><BrevatoneState><PARAM id=\"filter.cutoff\" value=\"500\"/><?x?>y</BrevatoneState>");
 
     juce::MemoryBlock blob;
     {

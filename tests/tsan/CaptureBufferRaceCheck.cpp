@@ -39,31 +39,32 @@ int main()
     std::atomic<long> samplesRead { 0 };
 
     // The display: reads the most recent fifth of the capacity, sample by sample and in bulk.
-    std::thread reader ([&]
-    {
-        std::vector<float> window;
-        while (! finished.load())
+    std::thread reader (
+        [&]
         {
-            const auto total = capture.totalWritten.load (std::memory_order_acquire);
-            const int cap = capture.capacity.load();
-            const auto span = std::min<std::uint64_t> ((std::uint64_t) cap / 5, total);
-            const auto first = total - span;
+            std::vector<float> window;
+            while (! finished.load())
+            {
+                const auto total = capture.totalWritten.load (std::memory_order_acquire);
+                const int cap = capture.capacity.load();
+                const auto span = std::min<std::uint64_t> ((std::uint64_t) cap / 5, total);
+                const auto first = total - span;
 
-            for (std::uint64_t p = first; p < total; ++p)
-                for (int ch = 0; ch < 2; ++ch)
-                    if (! plausible (capture.getSample (ch, p), ch, 2, p))
+                for (std::uint64_t p = first; p < total; ++p)
+                    for (int ch = 0; ch < 2; ++ch)
+                        if (! plausible (capture.getSample (ch, p), ch, 2, p))
+                            wrongValues.fetch_add (1);
+
+                window.resize ((size_t) span + 16);
+                capture.readSamples (1, first, window.data(), (int) window.size());
+                for (size_t i = 0; i < window.size(); ++i)
+                    if (! plausible (window[i], 1, 2, first + i))
                         wrongValues.fetch_add (1);
 
-            window.resize ((size_t) span + 16);
-            capture.readSamples (1, first, window.data(), (int) window.size());
-            for (size_t i = 0; i < window.size(); ++i)
-                if (! plausible (window[i], 1, 2, first + i))
-                    wrongValues.fetch_add (1);
-
-            samplesRead.fetch_add ((long) (span * 3));
-            readerPasses.fetch_add (1);
-        }
-    });
+                samplesRead.fetch_add ((long) (span * 3));
+                readerPasses.fetch_add (1);
+            }
+        });
 
     // The audio side: prepares with changing sizes and writes blocks in between. Between two
     // reader passes it writes at most a quarter of the capacity, so the reader's window is
@@ -105,8 +106,8 @@ int main()
     reader.join();
 
     const bool ok = wrongValues.load() == 0 && prepares > 50 && samplesRead.load() > 0;
-    std::printf ("capture buffer race check: %d prepares, %ld samples read, %ld wrong values\n",
-                 prepares, samplesRead.load(), wrongValues.load());
+    std::printf ("capture buffer race check: %d prepares, %ld samples read, %ld wrong values\n", prepares,
+                 samplesRead.load(), wrongValues.load());
     std::printf ("%d passed, %d failed\n", ok ? 1 : 0, ok ? 0 : 1);
     return ok ? 0 : 1;
 }

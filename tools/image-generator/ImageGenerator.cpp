@@ -47,8 +47,8 @@ namespace
                 auto adjust = [delta] (juce::uint8 v)
                 { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) v + delta * 255.0f)); };
 
-                data.setPixelColour (x, y, Colour (adjust (c.getRed()), adjust (c.getGreen()),
-                                                   adjust (c.getBlue()), c.getAlpha()));
+                data.setPixelColour (
+                    x, y, Colour (adjust (c.getRed()), adjust (c.getGreen()), adjust (c.getBlue()), c.getAlpha()));
             }
         }
     }
@@ -73,15 +73,15 @@ namespace
                 auto adjust = [delta] (juce::uint8 v)
                 { return (juce::uint8) juce::jlimit (0, 255, juce::roundToInt ((float) v + delta * 255.0f)); };
 
-                data.setPixelColour (x, y, Colour (adjust (c.getRed()), adjust (c.getGreen()),
-                                                   adjust (c.getBlue()), c.getAlpha()));
+                data.setPixelColour (
+                    x, y, Colour (adjust (c.getRed()), adjust (c.getGreen()), adjust (c.getBlue()), c.getAlpha()));
             }
         }
     }
 
     /** Draws a soft shadow of a path: the path filled in black, blurred, drawn at an offset. */
-    void drawSoftShadow (Graphics& g, const Path& shape, int width, int height, float blurRadius,
-                         float alpha, juce::Point<float> offset)
+    void drawSoftShadow (Graphics& g, const Path& shape, int width, int height, float blurRadius, float alpha,
+                         juce::Point<float> offset)
     {
         Image shadow (Image::ARGB, width, height, true);
         {
@@ -107,8 +107,8 @@ namespace
     void fillRadialHighlight (Graphics& g, Rectangle<float> clip, juce::Point<float> centre, float radius,
                               Colour colour)
     {
-        g.setGradientFill (ColourGradient (colour, centre, colour.withAlpha (0.0f),
-                                           centre.translated (radius, 0.0f), true));
+        g.setGradientFill (
+            ColourGradient (colour, centre, colour.withAlpha (0.0f), centre.translated (radius, 0.0f), true));
         g.fillEllipse (clip);
     }
 
@@ -247,8 +247,8 @@ namespace
             tick.startNewSubPath (centre.getPointOnCircumference (s * 0.405f, angle));
             tick.lineTo (centre.getPointOnCircumference (s * (i % 5 == 0 ? 0.35f : 0.375f), angle));
             g.setColour ((light ? juce::Colours::black : juce::Colours::white).withAlpha (i % 5 == 0 ? 0.45f : 0.25f));
-            g.strokePath (tick, juce::PathStrokeType (s * 0.008f, juce::PathStrokeType::curved,
-                                                      juce::PathStrokeType::rounded));
+            g.strokePath (
+                tick, juce::PathStrokeType (s * 0.008f, juce::PathStrokeType::curved, juce::PathStrokeType::rounded));
         }
 
         // Hub where the needle pivots
@@ -305,13 +305,14 @@ namespace
                 g.setColour (juce::Colours::black.withAlpha (light ? 0.25f : 0.5f));
                 g.fillRect (Rectangle<float> (top.getX() + w * 0.06f, y, top.getWidth() - w * 0.12f, h * 0.005f));
                 g.setColour (juce::Colours::white.withAlpha (light ? 0.3f : 0.1f));
-                g.fillRect (Rectangle<float> (top.getX() + w * 0.06f, y + h * 0.005f, top.getWidth() - w * 0.12f,
-                                              h * 0.004f));
+                g.fillRect (
+                    Rectangle<float> (top.getX() + w * 0.06f, y + h * 0.005f, top.getWidth() - w * 0.12f, h * 0.004f));
             }
         }
 
         // Accent line down the middle: the value position
-        auto line = Rectangle<float> (w * 0.5f - w * 0.045f, top.getY() + h * 0.02f, w * 0.09f, top.getHeight() - h * 0.04f);
+        auto line =
+            Rectangle<float> (w * 0.5f - w * 0.045f, top.getY() + h * 0.02f, w * 0.09f, top.getHeight() - h * 0.04f);
         g.setColour (accent.withAlpha (0.3f));
         g.fillRoundedRectangle (line.expanded (w * 0.03f, 0.0f), w * 0.04f);
         g.setColour (accent);
@@ -362,8 +363,8 @@ namespace
         g.fillPath (padPath);
 
         auto face = area.reduced (s * 0.035f);
-        ColourGradient faceGradient (Colour (0xff4a4b4e), face.getX(), face.getY(), Colour (0xff2e3033),
-                                     face.getX(), face.getBottom(), false);
+        ColourGradient faceGradient (Colour (0xff4a4b4e), face.getX(), face.getY(), Colour (0xff2e3033), face.getX(),
+                                     face.getBottom(), false);
         g.setGradientFill (faceGradient);
         g.fillRoundedRectangle (face, corner * 0.7f);
         fillRadialHighlight (g, face, { face.getCentreX(), face.getY() + face.getHeight() * 0.25f },
@@ -404,10 +405,10 @@ namespace
         drawSoftShadow (g, keyPath, width, height, 4.0f, 0.8f, { 0.0f, 2.5f });
 
         auto faceTop = state == KeyState::plain ? Colour (0xff4b4c50)
-                     : state == KeyState::hot   ? Colour (0xff5d5e63)
+                       : state == KeyState::hot ? Colour (0xff5d5e63)
                                                 : Colour (0xff5a5b5f);
         auto faceBottom = state == KeyState::plain ? Colour (0xff1f2126)
-                        : state == KeyState::hot   ? Colour (0xff2a2c31)
+                          : state == KeyState::hot ? Colour (0xff2a2c31)
                                                    : Colour (0xff2a2b30);
 
         g.setGradientFill (ColourGradient (faceTop, 0.0f, area.getY(), faceBottom, 0.0f, area.getBottom(), false));
@@ -522,8 +523,8 @@ namespace
         thumbPath.addRoundedRectangle (area, 3.0f);
         drawSoftShadow (g, thumbPath, width, height, 1.5f, 0.8f, { 0.0f, 1.0f });
 
-        g.setGradientFill (ColourGradient (Colour (0xff5f6064), area.getX(), 0.0f, Colour (0xff25272b),
-                                           area.getRight(), 0.0f, false));
+        g.setGradientFill (
+            ColourGradient (Colour (0xff5f6064), area.getX(), 0.0f, Colour (0xff25272b), area.getRight(), 0.0f, false));
         g.fillPath (thumbPath);
 
         for (int i = -2; i <= 2; ++i)
@@ -555,8 +556,8 @@ namespace
         auto w = (float) width;
         auto h = (float) height;
 
-        g.setGradientFill (ColourGradient (chassisDark.brighter (0.25f), 0.0f, 0.0f, chassisDark.darker (0.3f), 0.0f,
-                                           h, false));
+        g.setGradientFill (
+            ColourGradient (chassisDark.brighter (0.25f), 0.0f, 0.0f, chassisDark.darker (0.3f), 0.0f, h, false));
         g.fillAll();
         addBrushedStreaks (image, 0.03f, seed);
 
@@ -565,8 +566,8 @@ namespace
         {
             g.setColour (juce::Colours::white.withAlpha (0.06f));
             g.fillRoundedRectangle (bay.translated (0.0f, 2.0f).expanded (2.0f), 14.0f);
-            g.setGradientFill (ColourGradient (wellBottom, 0.0f, bay.getY(), Colour (0xff202226), 0.0f,
-                                               bay.getBottom(), false));
+            g.setGradientFill (
+                ColourGradient (wellBottom, 0.0f, bay.getY(), Colour (0xff202226), 0.0f, bay.getBottom(), false));
             g.fillRoundedRectangle (bay, 12.0f);
             g.setColour (juce::Colours::black.withAlpha (0.8f));
             g.drawRoundedRectangle (bay, 12.0f, 3.0f);
@@ -578,8 +579,8 @@ namespace
         auto middleTop = header.getBottom() + 36.0f;
         auto middleBottom = footer.getY() - 36.0f;
         auto padBay = Rectangle<float> (margin, middleTop, w * 0.42f, middleBottom - middleTop);
-        auto moduleBay = Rectangle<float> (padBay.getRight() + 36.0f, middleTop,
-                                           w - margin - padBay.getRight() - 36.0f, middleBottom - middleTop);
+        auto moduleBay = Rectangle<float> (padBay.getRight() + 36.0f, middleTop, w - margin - padBay.getRight() - 36.0f,
+                                           middleBottom - middleTop);
 
         for (auto bay : { header, footer, padBay, moduleBay })
             drawBay (bay);
