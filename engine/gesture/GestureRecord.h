@@ -244,8 +244,8 @@ struct GestureRecord
     void set (int index, float value) noexcept { values[(size_t) index].store (value); }
 };
 
-/** The gestures as the engine sees them: the 64 slots and the selection, read-only. The
-    gesture bank owns what the view refers to, and outlives it. */
+/** The gestures as the engine sees them on the audio thread: the 64 slots and the selection,
+    read-only. The gesture bank owns what the view refers to, and outlives it. */
 class GestureSlotsView
 {
 public:
@@ -254,9 +254,6 @@ public:
         : slots (slotsToRead), currentBank (currentBankToRead), selectedPad (selectedPadToRead)
     {
     }
-
-    /** The bank shown and played. */
-    int getCurrentBank() const noexcept { return currentBank.load(); }
 
     /** The selected pad of the current bank. */
     int getSelectedPad() const noexcept { return selectedPad.load(); }
