@@ -1,5 +1,7 @@
 #include "QuorvaneEditor.h"
 
+#include "look/EditorFonts.h"
+
 namespace
 {
     constexpr float bayCorner = 4.0f; // window pixels: the corners do not scale
@@ -45,7 +47,7 @@ namespace
         };
 
         g.setColour (dark ? ThemePalette::paleGrey : ThemePalette::chassisLight);
-        g.setFont (juce::Font (12.0f, juce::Font::bold));
+        g.setFont (editorFont (12.0f, juce::Font::bold));
 
         for (const auto& header : headers)
         {
@@ -62,7 +64,7 @@ namespace
         }
 
         g.setColour (dark ? ThemePalette::paleGrey.withAlpha (0.6f) : ThemePalette::chassisLight.withAlpha (0.75f));
-        g.setFont (juce::Font (11.0f));
+        g.setFont (editorFont (11.0f));
         g.drawText (juce::String (juce::CharPointer_UTF8 ("16 GESTURES  \xc2\xb7  12 MODULES  \xc2\xb7  MOTION PER GESTURE")),
                     juce::Rectangle<int> (juce::roundToInt (1000.0f * scale.sx), juce::roundToInt (703.0f * scale.sy),
                                           juce::roundToInt (364.0f * scale.sx), juce::roundToInt (34.0f * scale.sy)),
@@ -126,6 +128,6 @@ void QuorvaneEditor::lookAndFeelChanged()
         toggle->setColour (juce::ToggleButton::textColourId, text);
 
     tempoLabel.setColour (juce::Label::textColourId, tempoLabel.findColour (juce::ComboBox::textColourId));
-    gestureInfoLabel.setColour (juce::Label::textColourId, currentAccent.accent);
-    starButton.setColour (juce::TextButton::buttonOnColourId, currentAccent.accent);
+    gestureInfoLabel.setColour (juce::Label::textColourId, MaelricLookAndFeel::accentOf (*this).accent);
+    starButton.setColour (juce::TextButton::buttonOnColourId, MaelricLookAndFeel::accentOf (*this).accent);
 }

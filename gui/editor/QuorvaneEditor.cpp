@@ -2,6 +2,7 @@
 
 #include "StateProperties.h"
 #include "editor/SliderDragCount.h"
+#include "look/EditorFonts.h"
 
 namespace
 {
@@ -16,7 +17,7 @@ namespace
         return juce::String (juce::CharPointer_UTF8 (text));
     }
 
-    void setFlag (juce::Component& component, const char* property, const juce::var& value)
+    void setFlag (juce::Component& component, const juce::Identifier& property, const juce::var& value)
     {
         component.getProperties().set (property, value);
     }
@@ -50,7 +51,6 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
                                       : (int) root.get (ids::uiWidth, editorLayout::defaultFullWidth);
 
     setLookAndFeel (&lookAndFeel);
-    juce::LookAndFeel::setDefaultLookAndFeel (&lookAndFeel);
 
     addAndMakeVisible (canvas);
     canvas.addAndMakeVisible (grid);
@@ -59,28 +59,28 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     canvas.addAndMakeVisible (visualizer);
 
     titleLabel.setText ("Quorvane", juce::dontSendNotification);
-    titleLabel.setFont (juce::Font (30.0f, juce::Font::bold));
-    setFlag (titleLabel, "maelricEmboss", true);
+    titleLabel.setFont (editorFont (30.0f, juce::Font::bold));
+    setFlag (titleLabel, StyleProperty::maelricEmboss, true);
     canvas.addAndMakeVisible (titleLabel);
 
     tempoLabel.setColour (juce::Label::textColourId, tempoLabel.findColour (juce::ComboBox::textColourId));
-    tempoLabel.setFont (juce::Font ("Courier New", 11.0f, juce::Font::bold));
+    tempoLabel.setFont (editorFont ("Courier New", 11.0f, juce::Font::bold));
     tempoLabel.setJustificationType (juce::Justification::centred);
     canvas.addAndMakeVisible (tempoLabel);
 
-    gestureInfoLabel.setColour (juce::Label::textColourId, currentAccent.accent);
-    gestureInfoLabel.setFont (juce::Font ("Courier New", 12.0f, juce::Font::bold));
+    gestureInfoLabel.setColour (juce::Label::textColourId, MaelricLookAndFeel::accentOf (*this).accent);
+    gestureInfoLabel.setFont (editorFont ("Courier New", 12.0f, juce::Font::bold));
     canvas.addAndMakeVisible (gestureInfoLabel);
 
     padKeyLegend.setText (utf8 ("QZSE DFTG YHUJ KOLP  \xc2\xb7  MIDI C1-D#2"), juce::dontSendNotification);
     padKeyLegend.setColour (juce::Label::textColourId, editorGreen);
-    padKeyLegend.setFont (juce::Font (9.0f));
+    padKeyLegend.setFont (editorFont (9.0f));
     padKeyLegend.setJustificationType (juce::Justification::centredRight);
     canvas.addAndMakeVisible (padKeyLegend);
 
     canvas.addAndMakeVisible (onButton);
     onButton.setTooltip ("Global bypass");
-    setFlag (onButton, "maelricLed", true);
+    setFlag (onButton, StyleProperty::maelricLed, true);
     onAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, "global.enabled", onButton);
 
     setUpComboRow (lengthBox, lengthCaption, "Length", "Gesture duration", "global.gestureLength", lengthAttachment);
@@ -108,7 +108,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     visualizer.setDark (dark);
 
     accentButton.setTooltip ("Accent colour: green or orange -- visual only, no effect on the sound");
-    setFlag (accentButton, "maelricAccentSwitch", true);
+    setFlag (accentButton, StyleProperty::maelricAccentSwitch, true);
     accentButton.setToggleState ((bool) root.get (ids::uiGreenAccent, true), juce::dontSendNotification);
     canvas.addAndMakeVisible (accentButton);
     const bool green = accentButton.getToggleState();
@@ -132,8 +132,8 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     setUpBankButtons();
 
     gestureNameDisplay.setJustificationType (juce::Justification::centred);
-    gestureNameDisplay.setFont (juce::Font (26.0f, juce::Font::bold));
-    gestureNameDisplay.setColour (juce::Label::textColourId, currentAccent.accent);
+    gestureNameDisplay.setFont (editorFont (26.0f, juce::Font::bold));
+    gestureNameDisplay.setColour (juce::Label::textColourId, MaelricLookAndFeel::accentOf (*this).accent);
     canvas.addAndMakeVisible (gestureNameDisplay);
 
     randomButton.setTooltip ("Randomizes the SELECTED Gesture only (or right-click a pad) - the others stay "
@@ -165,9 +165,9 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     canvas.addAndMakeVisible (saveButton);
 
     starButton.setClickingTogglesState (true);
-    starButton.setColour (juce::TextButton::buttonOnColourId, currentAccent.accent);
+    starButton.setColour (juce::TextButton::buttonOnColourId, MaelricLookAndFeel::accentOf (*this).accent);
     starButton.setTooltip ("Mark/unmark the shown preset as favorite");
-    setFlag (starButton, "maelricStar", true);
+    setFlag (starButton, StyleProperty::maelricStar, true);
     canvas.addAndMakeVisible (starButton);
 
     canvas.addAndMakeVisible (prevPresetButton);
@@ -185,7 +185,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
 
     triggerButton.setButtonText ("TRIGGER");
     triggerButton.setTooltip ("Triggers the selected Gesture (automatable) -- held like a pad, not a click-toggle");
-    setFlag (triggerButton, "maelricStyle", "trigger");
+    setFlag (triggerButton, StyleProperty::maelricStyle, StyleProperty::triggerStyle);
     canvas.addAndMakeVisible (triggerButton);
 
     setUpKnobRow (macroSliders, macroLabels, macroAttachments, macroKnobs, 58);
@@ -195,7 +195,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     setUpFaderRow (outputFader, outputCaption, "Output", 0.0, "global.outputGain", outputAttachment);
 
     limitButton.setTooltip ("Safety output limiter (-0.2 dBFS)");
-    setFlag (limitButton, "maelricLed", true);
+    setFlag (limitButton, StyleProperty::maelricLed, true);
     canvas.addAndMakeVisible (limitButton);
     limitAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, "global.limiter", limitButton);
 
@@ -219,9 +219,6 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
 
 QuorvaneEditor::~QuorvaneEditor()
 {
-    if (&juce::LookAndFeel::getDefaultLookAndFeel() == &lookAndFeel)
-        juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
-
     setLookAndFeel (nullptr);
 }
 
@@ -235,7 +232,7 @@ void QuorvaneEditor::setUpKnobRow (std::array<MacroSlider, 4>& knobs, std::array
         auto& knob = knobs[i];
         const auto& spec = specs[i];
 
-        setFlag (knob, "maelricFlatBody", true);
+        setFlag (knob, StyleProperty::maelricFlatBody, true);
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setRotaryParameters (knobStartAngle, knobEndAngle, true);
         knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, textBoxWidth, 16);
@@ -249,7 +246,7 @@ void QuorvaneEditor::setUpKnobRow (std::array<MacroSlider, 4>& knobs, std::array
         auto& label = labels[i];
         label.setText (spec.caption, juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centred);
-        label.setFont (juce::Font (12.0f, juce::Font::bold));
+        label.setFont (editorFont (12.0f, juce::Font::bold));
         canvas.addAndMakeVisible (label);
     }
 }
@@ -268,7 +265,7 @@ void QuorvaneEditor::setUpComboRow (juce::ComboBox& box, juce::Label& caption, c
 
     caption.setText (captionText, juce::dontSendNotification);
     caption.setColour (juce::Label::textColourId, lookColours.buttonText);
-    caption.setFont (juce::Font (12.0f));
+    caption.setFont (editorFont (12.0f));
     canvas.addAndMakeVisible (caption);
 
     if (parameter != nullptr)
@@ -317,7 +314,7 @@ void QuorvaneEditor::styleHeaderButtons()
                           static_cast<juce::TextButton*> (&bankButtons[0]), static_cast<juce::TextButton*> (&bankButtons[1]),
                           static_cast<juce::TextButton*> (&bankButtons[2]), static_cast<juce::TextButton*> (&bankButtons[3]) })
     {
-        setFlag (*button, "maelricHeaderButton", true);
+        setFlag (*button, StyleProperty::maelricHeaderButton, true);
         button->setColour (juce::TextButton::textColourOffId, headerButtonTextOff);
     }
 }

@@ -10,8 +10,10 @@
 #include "editor/EditorLayout.h"
 #include "editor/PendingPanels.h"
 #include "look/Alt3dLookAndFeel.h"
-#include "look/ChoiceBank.h"
+#include "look/ContextMenuLookAndFeel.h"
 #include "look/MaelricLookAndFeel.h"
+#include "look/ScopedDefaultLookAndFeel.h"
+#include "panels/ChoiceBank.h"
 
 /** The plug-in's window: one design canvas per view (full and LITE), scaled uniformly to the
     window, carrying every control; the editor itself paints the chassis and the bays behind it.
@@ -146,6 +148,7 @@ private:
     QuorvaneProcessor& processorRef;
 
     Alt3dLookAndFeel lookAndFeel { orangeAccent };
+    ScopedDefaultLookAndFeel defaultLookAndFeel { lookAndFeel }; // JUCE's default while this editor lives
     juce::TooltipWindow tooltipWindow { this, 600 };
 
     /** Holds every control in design-canvas pixels; resized scales it to the window. */
