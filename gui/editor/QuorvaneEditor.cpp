@@ -329,3 +329,9 @@ void QuorvaneEditor::applyViewSizeRules (bool lite, bool spectrumShown)
 
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
 }
+
+//==============================================================================
+juce::AudioProcessorEditor* QuorvaneProcessor::createEditor()
+{
+    return new QuorvaneEditor (*this);
+}
