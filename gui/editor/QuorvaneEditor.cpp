@@ -323,8 +323,8 @@ void QuorvaneEditor::applyViewSizeRules (bool lite, bool spectrumShown)
 {
     const auto limits = lite ? editorLayout::liteResizeLimits (spectrumShown) : editorLayout::fullResizeLimits;
 
-    if (auto* constrainer = getConstrainer())
-        constrainer->setFixedAspectRatio (lite ? editorLayout::liteAspectRatio (spectrumShown)
+    if (auto* sizeRules = getConstrainer())
+        sizeRules->setFixedAspectRatio (lite ? editorLayout::liteAspectRatio (spectrumShown)
                                                : editorLayout::fullAspectRatio);
 
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);

@@ -196,7 +196,9 @@ TEST (EditorLayout, ControlsSitAtTheirDesignRectangles)
             EXPECT_EQ (controls.at (name)->getBounds(), rect) << name;
 
         if (! c.lite)
+        {
             EXPECT_EQ (Access::motionPanel (*f.editor).isVisible(), c.motion);
+        }
     }
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "MessageLoop.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
 #include "StateProperties.h"
