@@ -1,0 +1,50 @@
+#!/usr/bin/env bash
+# The editor tests' virtual display: one Xvfb for the whole CTest run.
+#   virtual-display.sh start DIR        starts Xvfb on a free display, notes it in DIR
+#   virtual-display.sh stop DIR         stops it
+#   virtual-display.sh run DIR PROGRAM [ARGS...]
+#                                       runs the program on the display noted in DIR; when
+#                                       none is running (a test program started by hand, or
+#                                       CTest listing the tests), on a display of its own
+set -u
+command="$1"; dir="$2"; shift 2
+
+stop_display() {
+    if [ -f "$dir/pid" ]; then
+        kill "$(cat "$dir/pid")" 2>/dev/null
+        rm -f "$dir/pid" "$dir/display"
+    fi
+}
+
+case "$command" in
+start)
+    mkdir -p "$dir"
+    stop_display
+    # Xvfb picks a free display itself and writes its number once it accepts clients.
+    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$dir/display.new" > /dev/null 2>&1 < /dev/null &
+    echo $! > "$dir/pid"
+    for _ in $(seq 1 100); do
+        if [ -s "$dir/display.new" ]; then
+            mv "$dir/display.new" "$dir/display"
+            echo "virtual display :$(cat "$dir/display")"
+            exit 0
+        fi
+        kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "Xvfb did not start"; stop_display; exit 1
+    ;;
+stop)
+    stop_display
+    ;;
+run)
+    case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac # listing needs no display
+    if [ -s "$dir/display" ] && kill -0 "$(cat "$dir/pid" 2>/dev/null)" 2>/dev/null; then
+        DISPLAY=":$(cat "$dir/display")" exec "$@"
+    fi
+    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$@"
+    ;;
+*)
+    echo "usage: $0 start|stop|run DIR [PROGRAM ARGS...]"; exit 2
+    ;;
+esac
