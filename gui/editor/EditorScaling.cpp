@@ -25,7 +25,7 @@ void QuorvaneEditor::resized()
 
     if (sizeTrackingEnabled)
     {
-        namespace ids = stateProperties;
+        namespace ids = state_properties;
         auto& root = processorRef.getRootProperties();
         root.set (lite ? ids::uiLiteWidth : ids::uiWidth, getWidth());
         root.set (lite ? ids::uiLiteHeight : ids::uiHeight, getHeight());

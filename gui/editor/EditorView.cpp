@@ -32,7 +32,7 @@ void QuorvaneEditor::refreshPresetBox (const juce::String& presetName)
     if (presetName.isNotEmpty())
     {
         presetBox.setText (presetName, juce::dontSendNotification);
-        processorRef.getRootProperties().set (stateProperties::currentPresetName, presetName);
+        processorRef.getRootProperties().set (state_properties::currentPresetName, presetName);
     }
 
     refreshFavoriteStar();
@@ -48,10 +48,10 @@ void QuorvaneEditor::refreshFavoriteStar()
 
 int QuorvaneEditor::getIntensity() const
 {
-    return juce::jlimit (0, 2, (int) processorRef.getRootProperties().get (stateProperties::generateIntensity, 1));
+    return juce::jlimit (0, 2, (int) processorRef.getRootProperties().get (state_properties::generateIntensity, 1));
 }
 
 void QuorvaneEditor::setIntensity (int index)
 {
-    processorRef.getRootProperties().set (stateProperties::generateIntensity, index);
+    processorRef.getRootProperties().set (state_properties::generateIntensity, index);
 }

@@ -42,7 +42,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     : juce::AudioProcessorEditor (p),
       processorRef (p)
 {
-    namespace ids = stateProperties;
+    namespace ids = state_properties;
     auto& root = processorRef.getRootProperties();
 
     const bool startLite = (bool) root.get (ids::uiLiteMode, false);

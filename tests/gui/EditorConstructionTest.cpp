@@ -6,7 +6,7 @@
 #include <algorithm>
 
 using namespace editor_tests;
-namespace ids = stateProperties;
+namespace ids = state_properties;
 
 TEST (EditorConstruction, OpensAndClosesRepeatedlyAndGivesBackTheDefaultLookAndFeel)
 {

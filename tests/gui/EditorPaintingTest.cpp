@@ -4,7 +4,7 @@
 #include "EditorTestAccess.h"
 
 using namespace editor_tests;
-namespace ids = stateProperties;
+namespace ids = state_properties;
 
 namespace
 {

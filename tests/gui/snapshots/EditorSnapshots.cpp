@@ -24,7 +24,7 @@ namespace
 
     bool writeSnapshot (const juce::File& folder, const View& view, bool dark, bool green, bool largest)
     {
-        namespace ids = stateProperties;
+        namespace ids = state_properties;
         QuorvaneProcessor processor;
         auto& state = processor.apvts.state;
         state.setProperty (ids::uiLiteMode, view.lite, nullptr);
