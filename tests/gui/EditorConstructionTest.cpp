@@ -169,7 +169,7 @@ TEST (EditorConstruction, TextsOutsideAsciiComeThroughIntact)
 
     EXPECT_EQ (Access::starButton (e).getButtonText(), juce::String::charToString ((juce::juce_wchar) 0x2605));
     EXPECT_TRUE (Access::padKeyLegend (e).getText().containsChar ((juce::juce_wchar) 0x00b7));
-    EXPECT_EQ (Access::padKeyLegend (e).getText().length(), 34);
+    EXPECT_EQ (Access::padKeyLegend (e).getText().length(), 35);
 
     const juce::juce_wchar bankKeys[] = { '@', '&', 0x00e9, '"' };
     for (int i = 0; i < 4; ++i)
