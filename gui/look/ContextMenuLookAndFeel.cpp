@@ -19,12 +19,12 @@ void ContextMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
                                                 bool, const juce::String& text, const juce::String& shortcutKeyText,
                                                 const juce::Drawable*, const juce::Colour*)
 {
-    const auto& colours = lookColours;
+    const auto& palette = lookColours;
 
     if (isSeparator)
     {
         const auto my = (float) (area.getY() + area.getHeight() / 2);
-        g.setColour (colours.text.withAlpha (0.2f));
+        g.setColour (palette.text.withAlpha (0.2f));
         g.drawLine ((float) area.getX() + 8.0f, my, (float) area.getRight() - 8.0f, my, 1.0f);
         return;
     }
@@ -37,13 +37,13 @@ void ContextMenuLookAndFeel::drawPopupMenuItem (juce::Graphics& g, const juce::R
 
     const juce::Rectangle<int> textArea (area.getX() + 12, area.getY(), juce::jmax (0, area.getWidth() - 24), area.getHeight());
 
-    g.setColour (isActive ? colours.text : colours.buttonText.withAlpha (0.4f));
+    g.setColour (isActive ? palette.text : palette.buttonText.withAlpha (0.4f));
     g.setFont (editorFont (13.0f));
     g.drawText (text, textArea, juce::Justification::centredLeft, true);
 
     if (shortcutKeyText.isNotEmpty())
     {
-        g.setColour (colours.buttonText.withAlpha (isActive ? 0.75f : 0.3f));
+        g.setColour (palette.buttonText.withAlpha (isActive ? 0.75f : 0.3f));
         g.setFont (editorFont (11.0f));
         g.drawText (shortcutKeyText, textArea, juce::Justification::centredRight, true);
     }

@@ -3,6 +3,8 @@
 #include "EditorFonts.h"
 #include "EmbeddedResources.h"
 
+#include <cmath>
+
 namespace
 {
     juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName)
@@ -61,28 +63,28 @@ MaelricLookAndFeel::~MaelricLookAndFeel() = default;
 
 void MaelricLookAndFeel::applyColours()
 {
-    const auto& colours = lookColours;
+    const auto& palette = lookColours;
 
-    setColour (juce::ResizableWindow::backgroundColourId, colours.windowBackground);
-    setColour (juce::Slider::textBoxTextColourId, colours.sliderText);
+    setColour (juce::ResizableWindow::backgroundColourId, palette.windowBackground);
+    setColour (juce::Slider::textBoxTextColourId, palette.sliderText);
     setColour (juce::Slider::textBoxOutlineColourId, juce::Colours::transparentBlack);
     setColour (juce::Slider::textBoxBackgroundColourId, juce::Colours::transparentBlack);
-    setColour (juce::Label::textColourId, colours.text);
-    setColour (juce::TextButton::buttonColourId, colours.buttonTop);
-    setColour (juce::TextButton::textColourOffId, colours.buttonText);
+    setColour (juce::Label::textColourId, palette.text);
+    setColour (juce::TextButton::buttonColourId, palette.buttonTop);
+    setColour (juce::TextButton::textColourOffId, palette.buttonText);
     setColour (juce::TextButton::buttonOnColourId, accent.accentOn);
     setColour (juce::TextButton::textColourOnId, accent.accentText);
-    setColour (juce::ToggleButton::textColourId, colours.toggleText);
+    setColour (juce::ToggleButton::textColourId, palette.toggleText);
     setColour (juce::ComboBox::backgroundColourId, accent.wellTop);
     setColour (juce::ComboBox::textColourId, accent.accent);
     setColour (juce::ComboBox::outlineColourId, black);
-    setColour (juce::ComboBox::arrowColourId, colours.toggleText);
-    setColour (juce::PopupMenu::backgroundColourId, colours.menuBackground);
-    setColour (juce::PopupMenu::textColourId, colours.text);
+    setColour (juce::ComboBox::arrowColourId, palette.toggleText);
+    setColour (juce::PopupMenu::backgroundColourId, palette.menuBackground);
+    setColour (juce::PopupMenu::textColourId, palette.text);
     setColour (juce::PopupMenu::highlightedBackgroundColourId, accent.accent.withAlpha (0.3f));
-    setColour (juce::PopupMenu::highlightedTextColourId, colours.text);
-    setColour (juce::TooltipWindow::backgroundColourId, colours.tooltipBackground);
-    setColour (juce::TooltipWindow::textColourId, colours.text);
+    setColour (juce::PopupMenu::highlightedTextColourId, palette.text);
+    setColour (juce::TooltipWindow::backgroundColourId, palette.tooltipBackground);
+    setColour (juce::TooltipWindow::textColourId, palette.text);
 }
 
 void MaelricLookAndFeel::setAccent (bool green)
@@ -221,15 +223,15 @@ void MaelricLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     const auto isTrigger = isTriggerButton (button);
     const auto on = button.getToggleState();
     const auto corner = isTrigger ? 5.0f : 2.0f;
-    const auto& colours = lookColours;
+    const auto& palette = lookColours;
 
     juce::Colour top, bottom;
     auto hasMiddle = false;
 
     if (isTrigger && ! on)
     {
-        top = colours.triggerTop;
-        bottom = colours.triggerBottom;
+        top = palette.triggerTop;
+        bottom = palette.triggerBottom;
         hasMiddle = true;
     }
     else if (on)
@@ -243,8 +245,8 @@ void MaelricLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
     }
     else
     {
-        top = colours.buttonTop;
-        bottom = colours.buttonBottom;
+        top = palette.buttonTop;
+        bottom = palette.buttonBottom;
     }
 
     if (shouldDrawButtonAsDown)
@@ -262,7 +264,7 @@ void MaelricLookAndFeel::drawButtonBackground (juce::Graphics& g, juce::Button& 
 
     juce::ColourGradient body (top, 0.0f, r.getY(), bottom, 0.0f, r.getBottom(), false);
     if (hasMiddle)
-        body.addColour (0.55, colours.triggerMiddle);
+        body.addColour (0.55, palette.triggerMiddle);
 
     g.setGradientFill (body);
     g.fillRoundedRectangle (r, corner);

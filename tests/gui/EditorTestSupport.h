@@ -72,15 +72,6 @@ namespace editor_testing
         return count;
     }
 
-    /** The number of pixels whose colour (alpha ignored) is near the given opaque one. */
-    inline int countPixelsNear (const juce::Image& image, juce::Colour colour, int tolerance = 12)
-    {
-        return countPixels (image, image.getBounds(), [colour, tolerance] (juce::Colour c)
-        {
-            return c.getAlpha() > 200 && coloursClose (c.withAlpha ((juce::uint8) 255), colour, tolerance);
-        });
-    }
-
     /** True when the two images have the same size and pixels. */
     inline bool imagesEqual (const juce::Image& a, const juce::Image& b)
     {
