@@ -259,22 +259,17 @@ TEST_F (Alt3dLook, SchemeAndAccentSetTheComboTextColour)
 }
 
 //==============================================================================
-// The switch, 80 x 20: the image at (sx - 3, ty - 3) with ty = 4.5, the lit part and the
-// thumb painted over it.
+// The switch, 80 x 20: the image at (sx - 3, ty - 3, 27, 17) with ty = 4.5, and the lit
+// part and the thumb painted over it.
 TEST_F (Alt3dLook, SwitchShowsItsThumbAndLitPart)
 {
     struct Case
     {
         bool on, accentSwitch, led, green;
-        int litX, thumbX; // probe columns, -1: nothing painted over the image
     };
     const Case cases[] {
-        { true, false, false, false, 5, 15 },       // lit (2 .. 8.8), thumb (10.8 .. 20.5)
-        { true, false, false, true, 5, 15 },
-        { false, true, false, false, 15, 5 },       // thumb (0.5 .. 10.2), lit (12.2 .. 19)
-        { false, true, false, true, 15, 5 },
-        { true, false, true, false, 20, 30 },       // all moved right by 14.5 for the LED
-        { false, false, false, false, -1, -1 },
+        { true, false, false, false }, { true, false, false, true }, { false, true, false, false },
+        { false, true, false, true }, { true, false, true, false }, { false, false, false, false }, { false, false, true, true },
     };
 
     for (const auto& c : cases)
@@ -293,25 +288,45 @@ TEST_F (Alt3dLook, SwitchShowsItsThumbAndLitPart)
         const auto painted = paintWith (80, 20, [&] (juce::Graphics& g) { look.drawToggleButton (g, button, false, false); });
         const float sx = c.led ? 14.5f : 0.0f;
         const auto sprite = spriteAt (look.getImage (c.on ? Look::switchOn : Look::switchOff), { sx - 3.0f, 1.5f, 27.0f, 17.0f });
+        const auto spriteX = (int) std::floor (sx - 3.0f);
 
-        if (c.litX < 0)
+        // Thumb at the right when on, at the left when an accent switch is off; the lit part
+        // beside it; neither on a plain switch that is off.
+        const bool overlaid = c.on || c.accentSwitch;
+        const float thumbX = c.on ? sx + 10.7562f : sx + 0.5124f;
+        const float litX = c.on ? sx + 2.0f : sx + 12.2438f;
+        const juce::Rectangle<float> thumb (thumbX, 6.0719f, 9.7314f, 7.8562f), lit (litX, 7.0f, 6.7562f, 6.0f);
+
+        if (overlaid)
         {
-            // Only the off image.
-            EXPECT_LT (spriteMismatch (painted, sprite, (int) std::floor (sx - 3.0f), 1), 1.0);
-            continue;
+            const auto probe = [&] (juce::Rectangle<float> r) { return r.getCentre().toInt(); };
+            EXPECT_TRUE (pixelIs (painted, probe (lit).x, probe (lit).y, accent, 0));
+            EXPECT_TRUE (pixelIs (painted, probe (thumb).x, probe (thumb).y, juce::Colour (0xff717274), 0));
+            EXPECT_TRUE (pixelIs (painted, probe (thumb).x, 7, juce::Colour (0xff717274), 0));
+            EXPECT_TRUE (pixelIs (painted, probe (thumb).x, 12, juce::Colour (0xff717274), 0));
         }
 
-        EXPECT_TRUE (pixelIs (painted, c.litX, 10, accent, 0));
-        EXPECT_TRUE (pixelIs (painted, c.thumbX, 10, juce::Colour (0xff717274), 0));
-        EXPECT_TRUE (pixelIs (painted, c.thumbX, 7, juce::Colour (0xff717274), 0));
-        EXPECT_TRUE (pixelIs (painted, c.thumbX, 12, juce::Colour (0xff717274), 0));
-
         if (c.led)
+        {
             EXPECT_TRUE (pixelIs (painted, 6, 10, c.on ? accent : juce::Colour (0xff12151b), 2));
+        }
 
-        // Around them the image shows.
-        const auto overlaid = [&] (int x, int y) { return y <= 4 || y >= 16 || x >= (int) sx + 22; };
-        EXPECT_LT (spriteMismatch (painted, sprite, (int) std::floor (sx - 3.0f), 1, overlaid), 1.0);
+        // In the green accent nothing of the switch is orange (the lit part hides the image's own).
+        if (c.green)
+        {
+            EXPECT_EQ (countPixels (painted, painted.getBounds(), [] (juce::Colour p)
+            {
+                return p.getAlpha() > 64 && p.getSaturation() > 0.5f && std::abs (p.getHue() * 360.0f - 14.0f) < 20.0f;
+            }), 0);
+        }
+
+        // Everywhere else the image shows as it is.
+        const auto untouched = [&] (int x, int y)
+        {
+            const juce::Rectangle<float> pixel ((float) x, (float) y, 1.0f, 1.0f);
+            return ! overlaid || ! (pixel.intersects (lit) || pixel.intersects (thumb));
+        };
+        EXPECT_LT (spriteMismatch (painted, sprite, spriteX, 1, untouched), 1.0);
     }
 }
 
@@ -357,8 +372,12 @@ TEST_F (Alt3dLook, FaderCapFollowsAccentSchemeAndPosition)
             EXPECT_LT (expected, 1.5);
 
             for (const auto other : { Look::faderCapDark, Look::faderCapLight, Look::faderCapDarkGreen, Look::faderCapLightGreen })
+            {
                 if (other != c.expected)
+                {
                     EXPECT_GT (mismatchOf (other), expected + 3.0) << "cap " << other;
+                }
+            }
         }
     }
 }
@@ -478,8 +497,12 @@ TEST_F (Alt3dLook, ButtonFacesFollowTheirStyle)
         EXPECT_LT (expected, 1.5);
 
         for (const auto other : candidates)
+        {
             if (other != c.expected)
+            {
                 EXPECT_GT (mismatchOf (other), expected + 2.0) << "face " << other;
+            }
+        }
     }
 }
 

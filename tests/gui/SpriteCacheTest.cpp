@@ -59,13 +59,13 @@ namespace
         return m;
     }
 
-    /** The largest difference of any channel between two images of the same size. */
-    int maxChannelDifference (const juce::Image& a, const juce::Image& b)
+    /** The largest difference of any channel between two images within the area. */
+    int maxChannelDifference (const juce::Image& a, const juce::Image& b, juce::Rectangle<int> area)
     {
         int worst = 0;
-        for (int y = 0; y < a.getHeight(); ++y)
+        for (int y = area.getY(); y < area.getBottom(); ++y)
         {
-            for (int x = 0; x < a.getWidth(); ++x)
+            for (int x = area.getX(); x < area.getRight(); ++x)
             {
                 const auto p = a.getPixelAt (x, y).getARGB();
                 const auto q = b.getPixelAt (x, y).getARGB();
@@ -100,8 +100,9 @@ TEST (SpriteCache, ResampleCoversTheTargetAndKeepsTheSpriteInPlace)
 
         const auto m = alphaMoments (drawn);
         EXPECT_NEAR (m.sum, target.getWidth() * target.getHeight() / 2.0, 0.01 * m.sum);
-        EXPECT_NEAR (m.x, target.getX() + target.getWidth() / 4.0, 0.03);
-        EXPECT_NEAR (m.y, target.getCentreY(), 0.03);
+        // (Partly covered edge pixels count at their centres: a few hundredths off.)
+        EXPECT_NEAR (m.x, target.getX() + target.getWidth() / 4.0, 0.05);
+        EXPECT_NEAR (m.y, target.getCentreY(), 0.05);
     }
 
     EXPECT_FALSE (SpriteCache::resample ({}, { 0, 0, 4, 4 }, { 0.0f, 0.0f, 2.0f, 2.0f }).isValid());
@@ -190,10 +191,24 @@ TEST (SpriteCache, CachedDrawingMatchesAnUncachedResample)
         const auto physical = target * scale;
         auto direct = makeImage (cold.getWidth(), cold.getHeight());
         juce::Graphics (direct).drawImageAt (SpriteCache::resample (source, source.getBounds(), physical), 0, 0);
-        EXPECT_LE (maxChannelDifference (warm, direct), 8);
+        // Inside the edges (where the alpha follows the edge position to a sixteenth of a pixel).
+        EXPECT_LE (maxChannelDifference (warm, direct, physical.toNearestInt().reduced (1)), 3);
     }
 
     EXPECT_EQ (cache.size(), 3); // one copy per drawn size
+
+    // The same size half a pixel further on is another copy, not the one above moved.
+    const auto shiftedDraw = [&] (SpriteCache& c)
+    {
+        return paintWith (40, 30, [&] (juce::Graphics& g)
+        {
+            c.drawImage (g, source, target.translated (0.5f, 0.25f), juce::RectanglePlacement::stretchToFit);
+        });
+    };
+    SpriteCache fresh;
+    EXPECT_TRUE (imagesEqual (shiftedDraw (cache), shiftedDraw (fresh)));
+    EXPECT_EQ (cache.size(), 4);
+
     cache.forget (source);
     EXPECT_EQ (cache.size(), 0);
 }

@@ -495,11 +495,13 @@ namespace
 
         if (on)
         {
-            auto lit = track.reduced (2.5f).withTrimmedRight (track.getWidth() * 0.45f);
-            g.setColour (orangeAccent.withAlpha (0.35f));
-            g.fillRoundedRectangle (lit.expanded (1.0f), corner * 0.8f);
+            // The editor draws this image at 27 x 17 and paints the lit part over it in the
+            // accent colour at (5, 5.5, 6.7562, 6): the orange here stays inside that part, so
+            // none shows around it when the accent is green.
+            const auto unit = w / 27.0f;
+            const auto lit = Rectangle<float> (5.0f * unit, 5.5f * unit, 6.7562f * unit, 6.0f * unit).reduced (1.0f);
             g.setColour (orangeAccent);
-            g.fillRoundedRectangle (lit, corner * 0.7f);
+            g.fillRoundedRectangle (lit, 1.5f * unit - 1.0f);
         }
 
         addNoise (image, 0.02f, seed);
