@@ -302,11 +302,6 @@ void QuorvaneProcessor::applyOutputStage (juce::AudioBuffer<float>& buffer, int 
 }
 
 //==============================================================================
-juce::AudioProcessorEditor* QuorvaneProcessor::createEditor()
-{
-    return new juce::GenericAudioProcessorEditor (*this);
-}
-
 void QuorvaneProcessor::handleAsyncUpdate()
 {
     applyLearnedParameterValues();

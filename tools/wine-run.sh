@@ -6,9 +6,9 @@
 #       Creates the Wine prefix when it does not exist yet (Wine's first start is slow).
 #   wine-run.sh SECONDS PROGRAM [ARGUMENTS...]
 #       Runs PROGRAM to its end and exits with its exit code (124 when out of time).
-#   wine-run.sh --expect-window TITLE SECONDS PROGRAM [ARGUMENTS...]
-#       Starts PROGRAM and succeeds once it shows a window named TITLE and is still running
-#       a moment later; then ends it.
+#   wine-run.sh --expect-window TITLE [--min-size WIDTHxHEIGHT] SECONDS PROGRAM [ARGUMENTS...]
+#       Starts PROGRAM and succeeds once it shows a window named TITLE (at least the given
+#       size) and is still running a moment later; then ends it.
 #
 # WINEPREFIX names the prefix to use (the tests keep theirs in the build folder). Wine's
 # per-user files (HOME) go next to it, never into the real home folder.
@@ -16,9 +16,16 @@ set -uo pipefail
 
 mode=run
 title=""
+min_width=0
+min_height=0
 case "${1:-}" in
     --prepare) mode=prepare; shift ;;
-    --expect-window) mode=window; title="${2:?window title}"; shift 2 ;;
+    --expect-window)
+        mode=window; title="${2:?window title}"; shift 2
+        if [ "${1:-}" = --min-size ]; then
+            min_width="${2%%x*}"; min_height="${2##*x}"; shift 2
+        fi
+        ;;
 esac
 limit="${1:?time limit in seconds}"
 shift
@@ -145,8 +152,14 @@ case "$mode" in
             echo "wine-run: the window \"$title\" disappeared" >&2
             exit 1
         fi
+        geometry="$(xdotool getwindowgeometry "$found")"
         echo "wine-run: $(basename "$program") shows its window \"$title\":"
-        xdotool getwindowgeometry "$found"
+        echo "$geometry"
+        read -r width height <<< "$(sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p' <<< "$geometry")"
+        if [ "${width:-0}" -lt "$min_width" ] || [ "${height:-0}" -lt "$min_height" ]; then
+            echo "wine-run: the window is smaller than ${min_width}x${min_height}" >&2
+            exit 1
+        fi
         exit 0
         ;;
 esac

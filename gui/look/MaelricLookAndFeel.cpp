@@ -3,6 +3,8 @@
 #include "EditorFonts.h"
 #include "state/EmbeddedResources.h"
 
+#include <cmath>
+
 namespace
 {
     juce::Typeface::Ptr loadEmbeddedTypeface (const char* resourceName)

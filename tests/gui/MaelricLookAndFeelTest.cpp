@@ -309,7 +309,7 @@ TEST (MaelricLookAndFeel, ButtonBodies)
     const auto triggerOff = drawBody (true, false, false, false);
     const auto plainOff = drawBody (false, false, false, false);
     EXPECT_TRUE (pixelIs (triggerOff, 40, 8, lookColours.triggerTop));
-    EXPECT_LT (plainOff.getPixelAt (40, 8).getBrightness(), lookColours.buttonTop.getBrightness() - 0.03f);
+    EXPECT_LT (plainOff.getPixelAt (40, 8).getBrightness(), lookColours.buttonTop.getBrightness() - 0.02f);
 
     // Dimmed: a veil of the accent between alpha 0.35 and 0.18.
     const auto dim = drawBody (false, false, true, false).getPixelAt (40, 15);

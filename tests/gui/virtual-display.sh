@@ -20,19 +20,26 @@ case "$command" in
 start)
     mkdir -p "$dir"
     stop_display
-    # Xvfb picks a free display itself and writes its number once it accepts clients.
-    Xvfb -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$dir/display.new" > /dev/null 2>&1 < /dev/null &
-    echo $! > "$dir/pid"
-    for _ in $(seq 1 100); do
-        if [ -s "$dir/display.new" ]; then
-            mv "$dir/display.new" "$dir/display"
-            echo "virtual display :$(cat "$dir/display")"
-            exit 0
-        fi
-        kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
-        sleep 0.1
+    # Not display :0: JUCE falls back to :0.0 when DISPLAY names no server, so the test
+    # programs meant to run without a display (pointed at one that does not exist) would
+    # connect to it, and lose their connection when it stops. Xvfb writes the number once
+    # it accepts clients; it exits at once when the display is taken.
+    for number in $(seq 100 199); do
+        rm -f "$dir/display.new"
+        Xvfb ":$number" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$dir/display.new" > /dev/null 2>&1 < /dev/null &
+        echo $! > "$dir/pid"
+        for _ in $(seq 1 100); do
+            if [ -s "$dir/display.new" ]; then
+                mv "$dir/display.new" "$dir/display"
+                echo "virtual display :$(cat "$dir/display")"
+                exit 0
+            fi
+            kill -0 "$(cat "$dir/pid")" 2>/dev/null || break
+            sleep 0.1
+        done
+        stop_display
     done
-    echo "Xvfb did not start"; stop_display; exit 1
+    echo "Xvfb did not start"; exit 1
     ;;
 stop)
     stop_display

@@ -1,0 +1,205 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+#include "QuorvaneProcessor.h"
+#include "editor/EditorLayout.h"
+#include "editor/PendingPanels.h"
+#include "look/Alt3dLookAndFeel.h"
+#include "look/ContextMenuLookAndFeel.h"
+#include "look/MaelricLookAndFeel.h"
+#include "look/ScopedDefaultLookAndFeel.h"
+#include "panels/ChoiceBank.h"
+
+/** The plug-in's window: one design canvas per view (full and LITE), scaled uniformly to the
+    window, carrying every control; the editor itself paints the chassis and the bays behind it.
+    Everything here runs on the message thread. */
+class QuorvaneEditor : public juce::AudioProcessorEditor
+{
+public:
+    explicit QuorvaneEditor (QuorvaneProcessor&);
+    ~QuorvaneEditor() override;
+
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    //==============================================================================
+    /** A bank button: a right-click calls onRightClick instead of pressing the button. */
+    class BankButton : public juce::TextButton
+    {
+    public:
+        BankButton() = default;
+        ~BankButton() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+
+        std::function<void()> onRightClick;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BankButton)
+    };
+
+    /** A macro or engine knob: a right-click calls onRightClick instead of touching the value. */
+    class MacroSlider : public juce::Slider
+    {
+    public:
+        MacroSlider() = default;
+        ~MacroSlider() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+
+        std::function<void()> onRightClick;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MacroSlider)
+    };
+
+    /** The TRIGGER button: reports the press (true) and the release (false) of any mouse
+        button, so that it can be held like a pad. */
+    class TriggerButton : public juce::TextButton
+    {
+    public:
+        TriggerButton() = default;
+        ~TriggerButton() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+
+        std::function<void (bool pressed)> onPressChanged;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TriggerButton)
+    };
+
+    /** The tempo display: reports press, vertical drag and release (tap and drag tempo) and
+        paints a recessed well behind its text. */
+    class TempoLabel : public juce::Label
+    {
+    public:
+        TempoLabel() = default;
+        ~TempoLabel() override;
+
+        void mouseDown (const juce::MouseEvent&) override;
+        void mouseDrag (const juce::MouseEvent&) override;
+        void mouseUp (const juce::MouseEvent&) override;
+        void paint (juce::Graphics&) override;
+
+        std::function<void()> onPress;
+        /** Upward distance from the press point in pixels, and whether Shift is held. */
+        std::function<void (int upwardDistance, bool fine)> onDrag;
+        /** True when the mouse-up ends a click rather than a drag. */
+        std::function<void (bool wasClick)> onRelease;
+
+    private:
+        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TempoLabel)
+    };
+
+    //==============================================================================
+    /** One knob of the two knob rows: its parameter, caption, tooltip and double-click value. */
+    struct KnobSpec
+    {
+        const char* paramID;
+        const char* caption;
+        const char* tooltip;
+        float defaultValue;
+    };
+
+    static const std::array<KnobSpec, 4> macroKnobs;
+    static const std::array<KnobSpec, 4> engineKnobs;
+
+private:
+    friend struct QuorvaneEditorTestAccess;
+
+    using SliderAttachment = juce::AudioProcessorValueTreeState::SliderAttachment;
+    using ButtonAttachment = juce::AudioProcessorValueTreeState::ButtonAttachment;
+    using ComboBoxAttachment = juce::AudioProcessorValueTreeState::ComboBoxAttachment;
+
+    // Construction steps (QuorvaneEditor.cpp)
+    void setUpKnobRow (std::array<MacroSlider, 4>& knobs, std::array<juce::Label, 4>& labels,
+                       std::array<std::unique_ptr<SliderAttachment>, 4>& attachments,
+                       const std::array<KnobSpec, 4>& specs, int textBoxWidth);
+    void setUpComboRow (juce::ComboBox& box, juce::Label& caption, const juce::String& captionText,
+                        const juce::String& tooltip, const juce::String& paramID,
+                        std::unique_ptr<ComboBoxAttachment>& attachment);
+    void setUpFaderRow (juce::Slider& fader, juce::Label& caption, const juce::String& captionText,
+                        double doubleClickValue, const juce::String& paramID,
+                        std::unique_ptr<SliderAttachment>& attachment);
+    void setUpBankButtons();
+    void styleHeaderButtons();
+    void applyViewSizeRules (bool lite, bool spectrumShown);
+
+    // Layout (EditorLayout.cpp)
+    void layoutFull();
+    void layoutLite();
+
+    // View, preset box and intensity (EditorView.cpp)
+    void applyView (bool lite);
+    void refreshPresetBox (const juce::String& presetName);
+    void refreshFavoriteStar();
+    int getIntensity() const;
+    void setIntensity (int index);
+
+    //==============================================================================
+    QuorvaneProcessor& processorRef;
+
+    Alt3dLookAndFeel lookAndFeel { orangeAccent };
+    ScopedDefaultLookAndFeel defaultLookAndFeel { lookAndFeel }; // JUCE's default while this editor lives
+    juce::TooltipWindow tooltipWindow { this, 600 };
+
+    /** Holds every control in design-canvas pixels; resized scales it to the window. */
+    juce::Component canvas;
+
+    pendingPanels::Panel grid { "GestureGridView" };
+    pendingPanels::Panel modulePanel { "ModulePanel" };
+    pendingPanels::Panel motionPanel { "MotionPanel" };
+    pendingPanels::Panel visualizer { "BufferVisualizer" };
+
+    std::array<MacroSlider, 4> macroSliders;
+    std::array<juce::Label, 4> macroLabels;
+    std::array<MacroSlider, 4> engineSliders;
+    std::array<juce::Label, 4> engineLabels;
+
+    std::array<BankButton, 4> bankButtons;
+
+    ContextMenuLookAndFeel contextMenuLookAndFeel { orangeAccent };
+
+    TriggerButton triggerButton;
+    juce::TextButton randomButton { "RANDOM" }, allButton { "ALL" };
+    juce::TextButton clearButton { "CLEAR" }, clearAllButton { "CLEAR ALL" };
+    juce::TextButton saveButton { "SAVE" };
+    juce::TextButton starButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85")) };
+    juce::TextButton browseButton { "BROWSE" };
+    pendingPanels::Panel presetBrowser { "PresetBrowserView" };
+    juce::TextButton prevPresetButton { "<" }, nextPresetButton { ">" };
+    juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
+    juce::ComboBox presetBox;
+    std::unique_ptr<ChoiceBank> intensityRow;
+
+    juce::ToggleButton onButton { "On" }, latchButton { "Latch" }, keysButton { "Keys" };
+    juce::ToggleButton darkButton { "Dark" }, accentButton { "Accent" }, liteButton { "Lite" };
+    juce::ToggleButton spectrumButton { "Spectrum" }, motionButton { "Motion" };
+    juce::ToggleButton limitButton { "Limit" }, divButton { "Div" };
+
+    juce::ComboBox lengthBox, quantizeBox;
+    juce::Slider dryWetFader, outputFader;
+
+    juce::Label titleLabel, gestureInfoLabel, padKeyLegend, gestureNameDisplay;
+    juce::Label dryWetCaption, outputCaption, lengthCaption, quantizeCaption;
+    TempoLabel tempoLabel;
+
+    /** False until the constructor's last step: the initial sizing stores nothing. */
+    bool sizeTrackingEnabled = false;
+
+    // Parameter attachments, after the controls they bind so that they go first.
+    std::unique_ptr<ButtonAttachment> onAttachment, latchAttachment, limitAttachment, divAttachment;
+    std::unique_ptr<ComboBoxAttachment> lengthAttachment, quantizeAttachment;
+    std::unique_ptr<SliderAttachment> dryWetAttachment, outputAttachment;
+    std::array<std::unique_ptr<SliderAttachment>, 4> macroAttachments, engineAttachments;
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (QuorvaneEditor)
+};

@@ -1,0 +1,134 @@
+#pragma once
+
+// Reaches the editor's private controls for the editor tests, and a fixture that opens an
+// editor on a fresh processor with chosen UI settings in its state.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "MessageLoop.h"
+#include "QuorvaneProcessor.h"
+#include "ScopedConfigFolder.h"
+#include "StateProperties.h"
+#include "editor/QuorvaneEditor.h"
+
+struct QuorvaneEditorTestAccess
+{
+    using E = QuorvaneEditor;
+
+    static juce::Component& canvas (E& e) { return e.canvas; }
+    static Alt3dLookAndFeel& lookAndFeel (E& e) { return e.lookAndFeel; }
+    static bool sizeTrackingEnabled (E& e) { return e.sizeTrackingEnabled; }
+    static void applyView (E& e, bool lite) { e.applyView (lite); }
+    static void refreshPresetBox (E& e, const juce::String& name) { e.refreshPresetBox (name); }
+    static int getIntensity (E& e) { return e.getIntensity(); }
+    static ChoiceBank& intensityRow (E& e) { return *e.intensityRow; }
+
+    static E::MacroSlider& macroKnob (E& e, int i) { return e.macroSliders[(size_t) i]; }
+    static E::MacroSlider& engineKnob (E& e, int i) { return e.engineSliders[(size_t) i]; }
+    static juce::Label& macroLabel (E& e, int i) { return e.macroLabels[(size_t) i]; }
+    static juce::Label& engineLabel (E& e, int i) { return e.engineLabels[(size_t) i]; }
+    static E::BankButton& bankButton (E& e, int i) { return e.bankButtons[(size_t) i]; }
+    static E::TriggerButton& triggerButton (E& e) { return e.triggerButton; }
+    static E::TempoLabel& tempoLabel (E& e) { return e.tempoLabel; }
+    static juce::TextButton& starButton (E& e) { return e.starButton; }
+    static juce::ComboBox& presetBox (E& e) { return e.presetBox; }
+    static juce::ComboBox& lengthBox (E& e) { return e.lengthBox; }
+    static juce::ComboBox& quantizeBox (E& e) { return e.quantizeBox; }
+    static juce::Slider& dryWetFader (E& e) { return e.dryWetFader; }
+    static juce::Slider& outputFader (E& e) { return e.outputFader; }
+    static juce::Label& padKeyLegend (E& e) { return e.padKeyLegend; }
+    static juce::Label& titleLabel (E& e) { return e.titleLabel; }
+    static juce::Component& presetBrowser (E& e) { return e.presetBrowser; }
+    static pendingPanels::Panel& modulePanel (E& e) { return e.modulePanel; }
+    static pendingPanels::Panel& motionPanel (E& e) { return e.motionPanel; }
+    static pendingPanels::Panel& visualizer (E& e) { return e.visualizer; }
+    static juce::Component& grid (E& e) { return e.grid; }
+
+    static juce::ToggleButton& toggle (E& e, const juce::String& caption)
+    {
+        for (auto* t : { &e.onButton, &e.latchButton, &e.keysButton, &e.darkButton, &e.accentButton, &e.liteButton,
+                         &e.spectrumButton, &e.motionButton, &e.limitButton, &e.divButton })
+            if (t->getButtonText() == caption)
+                return *t;
+
+        ADD_FAILURE() << "no toggle " << caption;
+        return e.onButton;
+    }
+
+    /** Every control of the canvas under a name of its own, as in the layout tables. */
+    static std::map<juce::String, juce::Component*> namedControls (E& e)
+    {
+        std::map<juce::String, juce::Component*> m {
+            { "On", &e.onButton }, { "title", &e.titleLabel }, { "Dark", &e.darkButton },
+            { "Accent", &e.accentButton }, { "Lite", &e.liteButton }, { "Spectrum", &e.spectrumButton },
+            { "<", &e.prevPresetButton }, { ">", &e.nextPresetButton }, { "presetBox", &e.presetBox },
+            { "SAVE", &e.saveButton }, { "star", &e.starButton }, { "BROWSE", &e.browseButton },
+            { "Latch", &e.latchButton }, { "Keys", &e.keysButton }, { "tempo", &e.tempoLabel },
+            { "lengthCaption", &e.lengthCaption }, { "lengthBox", &e.lengthBox },
+            { "quantizeCaption", &e.quantizeCaption }, { "quantizeBox", &e.quantizeBox },
+            { "intensity", e.intensityRow.get() }, { "Undo", &e.undoButton }, { "Redo", &e.redoButton },
+            { "RANDOM", &e.randomButton }, { "ALL", &e.allButton }, { "CLEAR", &e.clearButton },
+            { "CLEAR ALL", &e.clearAllButton }, { "gestureInfo", &e.gestureInfoLabel },
+            { "padKeyLegend", &e.padKeyLegend }, { "grid", &e.grid }, { "Div", &e.divButton },
+            { "gestureName", &e.gestureNameDisplay }, { "visualizer", &e.visualizer },
+            { "TRIGGER", &e.triggerButton }, { "modulePanel", &e.modulePanel },
+            { "motionPanel", &e.motionPanel }, { "Motion", &e.motionButton },
+            { "dryWetCaption", &e.dryWetCaption }, { "dryWetFader", &e.dryWetFader },
+            { "outputCaption", &e.outputCaption }, { "outputFader", &e.outputFader },
+            { "Limit", &e.limitButton }, { "presetBrowser", &e.presetBrowser },
+        };
+
+        for (int i = 0; i < 4; ++i)
+        {
+            const juce::String n (i);
+            m["bank" + n] = &e.bankButtons[(size_t) i];
+            m["macroLabel" + n] = &e.macroLabels[(size_t) i];
+            m["macroKnob" + n] = &e.macroSliders[(size_t) i];
+            m["engineLabel" + n] = &e.engineLabels[(size_t) i];
+            m["engineKnob" + n] = &e.engineSliders[(size_t) i];
+        }
+
+        return m;
+    }
+};
+
+namespace editor_tests
+{
+    using Access = QuorvaneEditorTestAccess;
+
+    /** A fresh processor (in a private per-user folder) whose state holds the given root
+        properties, and an editor opened on it. */
+    struct EditorFixture
+    {
+        explicit EditorFixture (const std::vector<std::pair<juce::Identifier, juce::var>>& rootProperties = {})
+        {
+            for (const auto& [name, value] : rootProperties)
+                processor.apvts.state.setProperty (name, value, nullptr);
+
+            editor = std::make_unique<QuorvaneEditor> (processor);
+        }
+
+        ~EditorFixture() { editor.reset(); }
+
+        juce::var root (const juce::Identifier& name) const { return processor.apvts.state.getProperty (name); }
+        bool hasRoot (const juce::Identifier& name) const { return processor.apvts.state.hasProperty (name); }
+
+        /** The names of the canvas's visible controls. */
+        std::vector<juce::String> visibleControls() const
+        {
+            std::vector<juce::String> names;
+            for (const auto& [name, component] : Access::namedControls (*editor))
+                if (component->isVisible())
+                    names.push_back (name);
+            return names;
+        }
+
+        testing_support::ScopedConfigFolder config;
+        QuorvaneProcessor processor;
+        std::unique_ptr<QuorvaneEditor> editor;
+    };
+}
