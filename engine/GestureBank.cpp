@@ -11,7 +11,7 @@ namespace
     const juce::Identifier selectedGestureId ("selectedGesture");
     const juce::Identifier activeBankId ("activeBank");
 
-    juce::Identifier padKeyId (int pad) { return stateProperties::padKey (pad); }
+    juce::Identifier padKeyId (int pad) { return state_properties::padKey (pad); }
 }
 
 GestureBank::GestureBank (juce::AudioProcessorValueTreeState& stateToUse)
@@ -119,7 +119,7 @@ void GestureBank::readSlotsAndSelection()
     for (int i = 0; i < numGestureSlots; ++i)
         readSlotFromTree (i, gestures.getChild (i));
 
-    selectedPad.store (stateValues::readIndex (gestures.getProperty (selectedGestureId), 0, 0, numPads - 1));
+    selectedPad.store (state_values::readIndex (gestures.getProperty (selectedGestureId), 0, 0, numPads - 1));
 }
 
 void GestureBank::reloadFromState()
@@ -294,7 +294,7 @@ int GestureBank::getPadKey (int pad) const
 {
     pad = clampPad (pad);
     const int defaultKey = (int) defaultPadKeys[pad];
-    return stateValues::readIndex (getLiveState().getProperty (padKeyId (pad), defaultKey), defaultKey,
+    return state_values::readIndex (getLiveState().getProperty (padKeyId (pad), defaultKey), defaultKey,
                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
@@ -307,7 +307,7 @@ void GestureBank::setPadKey (int pad, int keyCode)
 juce::Colour GestureBank::getPadColour (int pad) const
 {
     pad = clampPad (pad);
-    const int colour = stateValues::readIndex (gestureChild (slotOf (pad)).getProperty (colourId, pad), pad, 0, numPads - 1);
+    const int colour = state_values::readIndex (gestureChild (slotOf (pad)).getProperty (colourId, pad), pad, 0, numPads - 1);
     return juce::Colour (padColours[(size_t) colour]);
 }
 

@@ -41,7 +41,7 @@ namespace
 //==============================================================================
 int GestureBank::getGenerateLocks() const
 {
-    return stateValues::readIndex (getLiveState().getProperty (stateProperties::generateLocks), 0,
+    return state_values::readIndex (getLiveState().getProperty (state_properties::generateLocks), 0,
                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
@@ -51,7 +51,7 @@ void GestureBank::setGenerateLock (int module, bool locked)
     const int locks = getGenerateLocks();
 
     const juce::ScopedLock sl (treeLock);
-    apvts.state.setProperty (stateProperties::generateLocks, locked ? (locks | bit) : (locks & ~bit), nullptr);
+    apvts.state.setProperty (state_properties::generateLocks, locked ? (locks | bit) : (locks & ~bit), nullptr);
 }
 
 //==============================================================================

@@ -262,7 +262,7 @@ void GestureVoice::controlUpdate (double p) noexcept
     const float a = clamp01 (values[motionAmount] * 0.01f * M);
     const int target = values[motionTarget] >= 1.0f ? (int) std::min (values[motionTarget], 6.0f) : targetOff;
     const float c = target == targetOff ? 0.5f
-                                        : MotionCurve::value (choiceIndex (values[motionShape], 255), choiceIndex (values[motionDirection], 255),
+                                        : motion_curve::value (choiceIndex (values[motionShape], 255), choiceIndex (values[motionDirection], 255),
                                                               p, randomSeed);
     const float u = 1.0f - a + a * c;
 
