@@ -6,8 +6,22 @@
 #                                       runs the program on the display noted in DIR; when
 #                                       none is running (a test program started by hand, or
 #                                       CTest listing the tests), on a display of its own
+#
+# Xvfb runs no window manager, so the atoms that one would create do not exist; JUCE sets a
+# window's WM_PROTOCOLS without checking for its atom and, outside a standalone program,
+# leaves X errors to Xlib, which ends the program. The display gets these atoms when it
+# starts, and -noreset keeps them when its last client disconnects.
 set -u
 command="$1"; dir="$2"; shift 2
+
+window_manager_atoms="WM_PROTOCOLS WM_TAKE_FOCUS WM_DELETE_WINDOW _NET_WM_PING WM_CHANGE_STATE WM_STATE
+                      _NET_WM_WINDOW_TYPE _NET_WM_STATE _NET_WM_STATE_HIDDEN"
+
+create_atoms() {
+    for atom in $window_manager_atoms; do
+        xprop -display "$1" -root -f _QUORVANE_TEST_ATOM 32a -set _QUORVANE_TEST_ATOM "$atom" || return 1
+    done
+}
 
 stop_display() {
     if [ -f "$dir/pid" ]; then
@@ -26,11 +40,12 @@ start)
     # it accepts clients; it exits at once when the display is taken.
     for number in $(seq 100 199); do
         rm -f "$dir/display.new"
-        Xvfb ":$number" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp 3> "$dir/display.new" > /dev/null 2>&1 < /dev/null &
+        Xvfb ":$number" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3> "$dir/display.new" > /dev/null 2>&1 < /dev/null &
         echo $! > "$dir/pid"
         for _ in $(seq 1 100); do
             if [ -s "$dir/display.new" ]; then
                 mv "$dir/display.new" "$dir/display"
+                create_atoms ":$(cat "$dir/display")" || { echo "cannot prepare the display"; stop_display; exit 1; }
                 echo "virtual display :$(cat "$dir/display")"
                 exit 0
             fi
@@ -49,7 +64,11 @@ run)
     if [ -s "$dir/display" ] && kill -0 "$(cat "$dir/pid" 2>/dev/null)" 2>/dev/null; then
         DISPLAY=":$(cat "$dir/display")" exec "$@"
     fi
-    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$@"
+    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp -noreset" "$0" on-this-display "$dir" "$@"
+    ;;
+on-this-display)
+    create_atoms "$DISPLAY" || exit 1
+    exec "$@"
     ;;
 *)
     echo "usage: $0 start|stop|run DIR [PROGRAM ARGS...]"; exit 2
