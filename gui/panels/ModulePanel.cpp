@@ -18,7 +18,7 @@ namespace
         pattern
     };
 
-    struct RowSpec
+    struct RowEntry
     {
         RowKind kind = RowKind::none;
         const char* caption = nullptr;
@@ -29,10 +29,10 @@ namespace
     /** One page: the module's caption and, for each of the module's values after its on
         switch, in the order of the gesture table, how it is edited. The parameter IDs come
         from the gesture table (moduleValueId), never from a copy here. */
-    struct PageSpec
+    struct PageEntry
     {
         const char* name;
-        std::array<RowSpec, maxRowsPerPage> rows;
+        std::array<RowEntry, maxRowsPerPage> rows;
     };
 
     constexpr auto knob = RowKind::knob;
@@ -40,7 +40,7 @@ namespace
     constexpr auto toggle = RowKind::toggle;
 
     /** In ModuleId order. */
-    constexpr std::array<PageSpec, numModules> pageSpecs {{
+    constexpr std::array<PageEntry, numModules> pageTable {{
         { "Stutter", {{ { choice, "Division" }, { choice, "Type" }, { knob, "Smooth" }, { toggle, "Reverse" } }} },
         { "Gate", {{ { choice, "Division" }, { knob, "Depth" }, { knob, "Attack" }, { knob, "Release" },
                      { RowKind::pattern, "Pattern" } }} },
@@ -58,10 +58,10 @@ namespace
         { "Ring Mod", {{ { knob, "Freq" }, { knob, "Mix" } }} },
     }};
 
-    constexpr int numRowsOf (const PageSpec& spec)
+    constexpr int numRowsOf (const PageEntry& entry)
     {
         auto n = 0;
-        while (n < maxRowsPerPage && spec.rows[(size_t) n].kind != RowKind::none)
+        while (n < maxRowsPerPage && entry.rows[(size_t) n].kind != RowKind::none)
             ++n;
         return n;
     }
@@ -83,7 +83,7 @@ namespace
     constexpr bool everyModuleValueHasARow()
     {
         for (int m = 0; m < numModules; ++m)
-            if (numRowsOf (pageSpecs[(size_t) m]) != numSettingsOf (m))
+            if (numRowsOf (pageTable[(size_t) m]) != numSettingsOf (m))
                 return false;
         return true;
     }
@@ -102,14 +102,14 @@ ModulePanel::ModulePanel (QuorvaneProcessor& processor)
     : processorRef (processor),
       apvts (processor.apvts)
 {
-    pages.reserve (pageSpecs.size());
+    pages.reserve (pageTable.size());
 
-    for (int index = 0; index < (int) pageSpecs.size(); ++index)
+    for (int index = 0; index < (int) pageTable.size(); ++index)
     {
-        const auto& spec = pageSpecs[(size_t) index];
+        const auto& entry = pageTable[(size_t) index];
 
         auto& page = pages.emplace_back();
-        page.name = spec.name;
+        page.name = entry.name;
         page.onParamID = moduleValueId (index, 0);
 
         page.activeButton = std::make_unique<juce::ToggleButton> ("Active");
@@ -133,17 +133,17 @@ ModulePanel::ModulePanel (QuorvaneProcessor& processor)
         button->onClick = [this, index] { selectPage (index); };
         addAndMakeVisible (button);
 
-        for (int r = 0; r < numRowsOf (spec); ++r)
+        for (int r = 0; r < numRowsOf (entry); ++r)
         {
-            const auto& rowSpec = spec.rows[(size_t) r];
+            const auto& rowEntry = entry.rows[(size_t) r];
             const auto* paramID = moduleValueId (index, r + 1);
 
-            switch (rowSpec.kind)
+            switch (rowEntry.kind)
             {
-                case RowKind::knob:    addSliderRow (page, paramID, rowSpec.caption); break;
-                case RowKind::choice:  addChoiceRow (page, paramID, rowSpec.caption); break;
-                case RowKind::toggle:  addToggleRow (page, paramID, rowSpec.caption); break;
-                case RowKind::pattern: addPatternRow (page, paramID, rowSpec.caption); break;
+                case RowKind::knob:    addSliderRow (page, paramID, rowEntry.caption); break;
+                case RowKind::choice:  addChoiceRow (page, paramID, rowEntry.caption); break;
+                case RowKind::toggle:  addToggleRow (page, paramID, rowEntry.caption); break;
+                case RowKind::pattern: addPatternRow (page, paramID, rowEntry.caption); break;
                 case RowKind::none:    break;
             }
         }
