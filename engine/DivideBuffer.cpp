@@ -7,28 +7,10 @@
 
 namespace
 {
-    /** Truncated choice index clamped to 0..last; NaN counts as 0. */
-    int choiceIndex (float value, int last) noexcept
-    {
-        return value > 0.0f ? (int) std::min (value, (float) last) : 0;
-    }
-
     float lerp (float a, float b, float f) noexcept
     {
         return (1.0f - f) * a + f * b;
     }
-}
-
-double DivideBuffer::replaySpeedFor (float factorIndex) noexcept
-{
-    constexpr float speeds[] = { 0.5f, 1.0f / 3.0f, 2.0f };
-    return speeds[choiceIndex (factorIndex, 2)];
-}
-
-int DivideBuffer::replayBarsFor (float barsIndex) noexcept
-{
-    constexpr int bars[] = { 1, 2, 4 };
-    return bars[choiceIndex (barsIndex, 2)];
 }
 
 void DivideBuffer::prepare (double newSampleRate, int numChannels, int requestedCapacity, int maxWriteSamples)

@@ -61,12 +61,6 @@ public:
     double getPosition() const noexcept { return position; }
     double getSpeed() const noexcept { return speed; }
 
-    /** Replay speed of the factor choice "/2", "/3", "x2" (index truncated, clamped to 0..2). */
-    static double replaySpeedFor (float factorIndex) noexcept;
-
-    /** Replay length in bars of the bars choice "1 Bar", "2 Bars", "4 Bars" (index truncated, clamped to 0..2). */
-    static int replayBarsFor (float barsIndex) noexcept;
-
 private:
     int crossfadeFor (float smoothingMs) const noexcept;
 

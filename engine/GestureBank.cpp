@@ -1,4 +1,5 @@
 #include "GestureBank.h"
+#include "GestureChoices.h"
 #include "StateProperties.h"
 #include "StateValues.h"
 
@@ -11,7 +12,7 @@ namespace
     const juce::Identifier selectedGestureId ("selectedGesture");
     const juce::Identifier activeBankId ("activeBank");
 
-    juce::Identifier padKeyId (int pad) { return stateProperties::padKey (pad); }
+    juce::Identifier padKeyId (int pad) { return state_properties::padKey (pad); }
 }
 
 GestureBank::GestureBank (juce::AudioProcessorValueTreeState& stateToUse)
@@ -119,7 +120,7 @@ void GestureBank::readSlotsAndSelection()
     for (int i = 0; i < numGestureSlots; ++i)
         readSlotFromTree (i, gestures.getChild (i));
 
-    selectedPad.store (stateValues::readIndex (gestures.getProperty (selectedGestureId), 0, 0, numPads - 1));
+    selectedPad.store (state_values::readIndex (gestures.getProperty (selectedGestureId), 0, 0, numPads - 1));
 }
 
 void GestureBank::reloadFromState()
@@ -294,7 +295,7 @@ int GestureBank::getPadKey (int pad) const
 {
     pad = clampPad (pad);
     const int defaultKey = (int) defaultPadKeys[pad];
-    return stateValues::readIndex (getLiveState().getProperty (padKeyId (pad), defaultKey), defaultKey,
+    return state_values::readIndex (getLiveState().getProperty (padKeyId (pad), defaultKey), defaultKey,
                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
@@ -307,7 +308,7 @@ void GestureBank::setPadKey (int pad, int keyCode)
 juce::Colour GestureBank::getPadColour (int pad) const
 {
     pad = clampPad (pad);
-    const int colour = stateValues::readIndex (gestureChild (slotOf (pad)).getProperty (colourId, pad), pad, 0, numPads - 1);
+    const int colour = state_values::readIndex (gestureChild (slotOf (pad)).getProperty (colourId, pad), pad, 0, numPads - 1);
     return juce::Colour (padColours[(size_t) colour]);
 }
 
@@ -318,17 +319,17 @@ juce::String GestureBank::getGestureSummary (int pad, int divisionOffset) const
     const auto& record = slots[(size_t) slotOf (pad)];
     auto truncated = [] (float v) { return std::isfinite (v) ? (int) juce::jlimit (-1.0e6f, 1.0e6f, v) : 0; };
 
-    int d = juce::jlimit (0, 6, truncated (record.get (1)));
+    int d = choiceIndex (record.get (gesture_value::stutterDivision), 6);
     d = juce::jlimit (0, 6, d + divisionOffset);
     juce::String text (divisions[d]);
 
-    const int type = truncated (record.get (2));
+    const int type = truncated (record.get (gesture_value::stutterDivisionType));
     if (type == 1)
         text << ".";
     else if (type == 2)
         text << "T";
 
-    if (record.get (4) > 0.5f)
+    if (record.get (gesture_value::stutterReverse) > 0.5f)
         text << " R";
 
     juce::String letters;

@@ -12,15 +12,6 @@ namespace
     const juce::Identifier nameId ("name");
     const juce::Identifier colourId ("colour");
 
-    template <int index>
-    constexpr int valueIndex() noexcept
-    {
-        static_assert (index >= 0, "not a per-gesture parameter");
-        return index;
-    }
-
-    #define GESTURE_VALUE(id) valueIndex<gestureValueIndex (id)>()
-
     /** The draws of one generation, with JUCE's shared generator. */
     struct Draw
     {
@@ -41,7 +32,7 @@ namespace
 //==============================================================================
 int GestureBank::getGenerateLocks() const
 {
-    return stateValues::readIndex (getLiveState().getProperty (stateProperties::generateLocks), 0,
+    return state_values::readIndex (getLiveState().getProperty (state_properties::generateLocks), 0,
                                    std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
 }
 
@@ -51,7 +42,7 @@ void GestureBank::setGenerateLock (int module, bool locked)
     const int locks = getGenerateLocks();
 
     const juce::ScopedLock sl (treeLock);
-    apvts.state.setProperty (stateProperties::generateLocks, locked ? (locks | bit) : (locks & ~bit), nullptr);
+    apvts.state.setProperty (state_properties::generateLocks, locked ? (locks | bit) : (locks & ~bit), nullptr);
 }
 
 //==============================================================================
@@ -67,127 +58,127 @@ void GestureBank::generateSlot (int slot, int intensity)
 
     if (! isLocked (locks, stutterModule))
     {
-        set (GESTURE_VALUE ("stutter.on"), draw.chance (0.9f));
-        set (GESTURE_VALUE ("stutter.division"), subtle  ? draw.pick ({ 2, 2, 3, 3, 3, 4 })
+        set (gesture_value::stutterOn, draw.chance (0.9f));
+        set (gesture_value::stutterDivision, subtle  ? draw.pick ({ 2, 2, 3, 3, 3, 4 })
                                                : extreme ? draw.pick ({ 3, 4, 4, 5, 5, 6, 2 })
                                                          : draw.pick ({ 2, 3, 3, 3, 4, 4, 4, 5, 1 }));
         float type = 0.0f;
         if (draw.u() >= 0.7f)
             type = draw.u() < 0.5f ? 1.0f : 2.0f;
-        set (GESTURE_VALUE ("stutter.divisionType"), type);
-        set (GESTURE_VALUE ("stutter.reverse"), draw.chance (extreme ? 0.35f : 0.2f));
-        set (GESTURE_VALUE ("stutter.smoothing"), draw.range (4, 20));
+        set (gesture_value::stutterDivisionType, type);
+        set (gesture_value::stutterReverse, draw.chance (extreme ? 0.35f : 0.2f));
+        set (gesture_value::stutterSmoothing, draw.range (4, 20));
     }
 
     if (! isLocked (locks, gateModule))
     {
-        set (GESTURE_VALUE ("gate.on"), draw.scaled (0.4f));
-        set (GESTURE_VALUE ("gate.division"), draw.pick ({ 3, 4, 4, 5 }));
-        set (GESTURE_VALUE ("gate.depth"), subtle ? draw.range (40, 80) : draw.range (60, 100));
-        set (GESTURE_VALUE ("gate.attack"), draw.range (0.5f, 5));
-        set (GESTURE_VALUE ("gate.release"), draw.range (10, 80));
+        set (gesture_value::gateOn, draw.scaled (0.4f));
+        set (gesture_value::gateDivision, draw.pick ({ 3, 4, 4, 5 }));
+        set (gesture_value::gateDepth, subtle ? draw.range (40, 80) : draw.range (60, 100));
+        set (gesture_value::gateAttack, draw.range (0.5f, 5));
+        set (gesture_value::gateRelease, draw.range (10, 80));
         int pattern = draw.random.nextInt (256);
         if (juce::countNumberOfBits ((uint32_t) pattern) < 2)
             pattern = 85;
-        set (GESTURE_VALUE ("gate.pattern"), (float) pattern);
+        set (gesture_value::gatePattern, (float) pattern);
     }
 
     if (! isLocked (locks, pitchModule))
     {
-        set (GESTURE_VALUE ("pitch.on"), draw.scaled (0.3f));
+        set (gesture_value::pitchOn, draw.scaled (0.3f));
         const float octaveChance = subtle ? 0.05f : (extreme ? 0.4f : 0.15f);
-        set (GESTURE_VALUE ("pitch.semitones"), draw.u() < octaveChance ? draw.pick ({ -24, 24 })
+        set (gesture_value::pitchSemitones, draw.u() < octaveChance ? draw.pick ({ -24, 24 })
                                                                         : draw.pick ({ -12, -7, -5, 5, 7, 12 }));
-        set (GESTURE_VALUE ("pitch.glide"), draw.range (20, 200));
+        set (gesture_value::pitchGlide, draw.range (20, 200));
     }
 
     if (! isLocked (locks, filterModule))
     {
-        set (GESTURE_VALUE ("filter.on"), draw.scaled (0.5f));
-        set (GESTURE_VALUE ("filter.type"), (float) draw.random.nextInt (3));
-        set (GESTURE_VALUE ("filter.cutoff"), draw.exponential (200, 5.3f));
-        set (GESTURE_VALUE ("filter.resonance"), extreme ? draw.range (40, 65) : draw.range (20, 60));
-        set (GESTURE_VALUE ("filter.mod"), draw.range (-3, 3));
+        set (gesture_value::filterOn, draw.scaled (0.5f));
+        set (gesture_value::filterType, (float) draw.random.nextInt (3));
+        set (gesture_value::filterCutoff, draw.exponential (200, 5.3f));
+        set (gesture_value::filterResonance, extreme ? draw.range (40, 65) : draw.range (20, 60));
+        set (gesture_value::filterMod, draw.range (-3, 3));
     }
 
     if (! isLocked (locks, crushModule))
     {
-        set (GESTURE_VALUE ("crush.on"), draw.scaled (0.25f));
-        set (GESTURE_VALUE ("crush.bits"), 5 + (extreme ? 4 : 7) * draw.u());
-        set (GESTURE_VALUE ("crush.rate"), draw.range (1, 12));
-        set (GESTURE_VALUE ("crush.mix"), draw.range (60, 85));
+        set (gesture_value::crushOn, draw.scaled (0.25f));
+        set (gesture_value::crushBits, 5 + (extreme ? 4 : 7) * draw.u());
+        set (gesture_value::crushRate, draw.range (1, 12));
+        set (gesture_value::crushMix, draw.range (60, 85));
     }
 
     if (! isLocked (locks, tapeStopModule))
     {
-        set (GESTURE_VALUE ("tape.on"), draw.scaled (extreme ? 0.25f : 0.1f));
-        set (GESTURE_VALUE ("tape.curve"), draw.range (20, 80));
+        set (gesture_value::tapeOn, draw.scaled (extreme ? 0.25f : 0.1f));
+        set (gesture_value::tapeCurve, draw.range (20, 80));
     }
 
     if (! isLocked (locks, delayModule))
     {
-        set (GESTURE_VALUE ("delay.on"), draw.scaled (0.35f));
-        set (GESTURE_VALUE ("delay.division"), draw.pick ({ 2, 3, 3, 4 }));
-        set (GESTURE_VALUE ("delay.feedback"), draw.range (20, 60));
-        set (GESTURE_VALUE ("delay.filterFreq"), draw.exponential (1000, 3));
-        set (GESTURE_VALUE ("delay.mix"), draw.range (20, 50));
-        set (GESTURE_VALUE ("delay.pingpong"), draw.chance (0.6f));
+        set (gesture_value::delayOn, draw.scaled (0.35f));
+        set (gesture_value::delayDivision, draw.pick ({ 2, 3, 3, 4 }));
+        set (gesture_value::delayFeedback, draw.range (20, 60));
+        set (gesture_value::delayFilterFreq, draw.exponential (1000, 3));
+        set (gesture_value::delayMix, draw.range (20, 50));
+        set (gesture_value::delayPingPong, draw.chance (0.6f));
     }
 
     if (! isLocked (locks, reverbModule))
     {
-        set (GESTURE_VALUE ("reverb.on"), draw.scaled (0.25f));
-        set (GESTURE_VALUE ("reverb.size"), draw.range (30, 80));
-        set (GESTURE_VALUE ("reverb.damp"), draw.range (30, 70));
-        set (GESTURE_VALUE ("reverb.mix"), draw.range (15, 40));
+        set (gesture_value::reverbOn, draw.scaled (0.25f));
+        set (gesture_value::reverbSize, draw.range (30, 80));
+        set (gesture_value::reverbDamp, draw.range (30, 70));
+        set (gesture_value::reverbMix, draw.range (15, 40));
     }
 
     if (! isLocked (locks, divideModule))
     {
-        set (GESTURE_VALUE ("divide.on"), draw.scaled (extreme ? 0.2f : 0.1f));
-        set (GESTURE_VALUE ("divide.factor"), draw.pick ({ 0, 0, 1, 2 }));
-        set (GESTURE_VALUE ("divide.bars"), draw.pick ({ 0, 0, 1 }));
-        set (GESTURE_VALUE ("divide.smoothing"), draw.range (8, 30));
+        set (gesture_value::divideOn, draw.scaled (extreme ? 0.2f : 0.1f));
+        set (gesture_value::divideFactor, draw.pick ({ 0, 0, 1, 2 }));
+        set (gesture_value::divideBars, draw.pick ({ 0, 0, 1 }));
+        set (gesture_value::divideSmoothing, draw.range (8, 30));
     }
 
     if (! isLocked (locks, flangerModule))
     {
-        set (GESTURE_VALUE ("flanger.on"), draw.scaled (0.3f));
-        set (GESTURE_VALUE ("flanger.rate"), draw.range (0.08f, 1.5f));
-        set (GESTURE_VALUE ("flanger.depth"), draw.range (2, 10));
-        set (GESTURE_VALUE ("flanger.feedback"), extreme ? draw.range (40, 60) : draw.range (15, 50));
-        set (GESTURE_VALUE ("flanger.mix"), draw.range (35, 65));
-        set (GESTURE_VALUE ("flanger.stereo"), draw.chance (0.7f));
+        set (gesture_value::flangerOn, draw.scaled (0.3f));
+        set (gesture_value::flangerRate, draw.range (0.08f, 1.5f));
+        set (gesture_value::flangerDepth, draw.range (2, 10));
+        set (gesture_value::flangerFeedback, extreme ? draw.range (40, 60) : draw.range (15, 50));
+        set (gesture_value::flangerMix, draw.range (35, 65));
+        set (gesture_value::flangerStereo, draw.chance (0.7f));
     }
 
     if (! isLocked (locks, driveModule))
     {
-        set (GESTURE_VALUE ("drive.on"), draw.scaled (0.3f));
-        set (GESTURE_VALUE ("drive.amount"), extreme ? draw.range (30, 70) : draw.range (15, 50));
-        set (GESTURE_VALUE ("drive.tone"), draw.range (35, 75));
-        set (GESTURE_VALUE ("drive.mix"), draw.range (70, 100));
+        set (gesture_value::driveOn, draw.scaled (0.3f));
+        set (gesture_value::driveAmount, extreme ? draw.range (30, 70) : draw.range (15, 50));
+        set (gesture_value::driveTone, draw.range (35, 75));
+        set (gesture_value::driveMix, draw.range (70, 100));
     }
 
     if (! isLocked (locks, ringModModule))
     {
-        set (GESTURE_VALUE ("ringmod.on"), draw.scaled (extreme ? 0.25f : 0.12f));
-        set (GESTURE_VALUE ("ringmod.freq"), draw.exponential (40, 5));
-        set (GESTURE_VALUE ("ringmod.mix"), extreme ? draw.range (30, 80) : draw.range (30, 55));
+        set (gesture_value::ringModOn, draw.scaled (extreme ? 0.25f : 0.12f));
+        set (gesture_value::ringModFreq, draw.exponential (40, 5));
+        set (gesture_value::ringModMix, extreme ? draw.range (30, 80) : draw.range (30, 55));
     }
 
     // Motion and macros are never locked.
-    set (motionTargetIndex, draw.u() < 0.3f ? 0.0f : (float) (1 + draw.random.nextInt (6)));
-    set (motionShapeIndex, (float) draw.random.nextInt (6));
-    set (motionDirectionIndex, (float) draw.random.nextInt (3));
-    set (motionAmountIndex, subtle ? draw.range (20, 50) : (extreme ? draw.range (50, 100) : draw.range (30, 80)));
-    set (macroRepeatIndex, draw.pick ({ 25, 50, 50, 50, 50, 75, 0, 100 }));
-    set (macroMovementIndex, subtle ? draw.range (30, 60) : (extreme ? draw.range (50, 90) : draw.range (35, 75)));
-    set (macroSpaceIndex, draw.range (25, 70));
+    set (gesture_value::motionTarget, draw.u() < 0.3f ? 0.0f : (float) (1 + draw.random.nextInt (6)));
+    set (gesture_value::motionShape, (float) draw.random.nextInt (6));
+    set (gesture_value::motionDirection, (float) draw.random.nextInt (3));
+    set (gesture_value::motionAmount, subtle ? draw.range (20, 50) : (extreme ? draw.range (50, 100) : draw.range (30, 80)));
+    set (gesture_value::macroRepeat, draw.pick ({ 25, 50, 50, 50, 50, 75, 0, 100 }));
+    set (gesture_value::macroMovement, subtle ? draw.range (30, 60) : (extreme ? draw.range (50, 90) : draw.range (35, 75)));
+    set (gesture_value::macroSpace, draw.range (25, 70));
 
     float destroy = 0.0f;
     if (! subtle && draw.u() < (extreme ? 0.5f : 0.25f))
         destroy = draw.range (15, 50);
-    set (macroDestroyIndex, destroy);
+    set (gesture_value::macroDestroy, destroy);
 
     // At least one (SUBTLE), two (CREATIVE) or three (EXTREME) effect modules on; stutter does not count.
     const int minimumActive = level + 1;
@@ -227,14 +218,10 @@ void GestureBank::clearSlot (int slot)
             record.set (i, gestureParameterTable[(size_t) i].defaultValue);
     }
 
-    record.set (motionTargetIndex, 0.0f);
-    record.set (motionShapeIndex, 0.0f);
-    record.set (motionDirectionIndex, 0.0f);
-    record.set (motionAmountIndex, 50.0f);
-    record.set (macroRepeatIndex, 50.0f);
-    record.set (macroMovementIndex, 50.0f);
-    record.set (macroSpaceIndex, 50.0f);
-    record.set (macroDestroyIndex, 0.0f);
+    // Motion and macros, never locked, go back to their defaults: motion off, macros neutral.
+    for (int i = 0; i < numGestureValues; ++i)
+        if (gestureParameterTable[(size_t) i].module == noModule)
+            record.set (i, gestureParameterTable[(size_t) i].defaultValue);
 }
 
 //==============================================================================

@@ -1,6 +1,7 @@
 #include "GestureEngine.h"
 #include "CaptureBuffer.h"
 #include "GestureBank.h"
+#include "GestureChoices.h"
 #include "TransportClock.h"
 
 #include <algorithm>
@@ -9,17 +10,6 @@
 
 namespace
 {
-    /** A choice value as its index: truncated, clamped to 0..maxIndex (NaN counts as 0). */
-    int choiceIndex (float value, int maxIndex) noexcept
-    {
-        if (! (value >= 0.0f))
-            return 0;
-        return value >= (float) maxIndex ? maxIndex : (int) value;
-    }
-
-    /** Note value 1/1 .. 1/64 of a division choice. */
-    int noteDenominator (float choice) noexcept { return 1 << choiceIndex (choice, 6); }
-
     /** The Repeat macro as a power of two: 50 keeps the note value, 100 quarters it, 0 makes it
         four times as long; with whole-division repeats only whole powers occur. */
     float repeatExponent (float repeat, bool wholeDivisions) noexcept
@@ -27,8 +17,6 @@ namespace
         const float e = (50.0f - repeat) / 25.0f;
         return wholeDivisions ? std::round (e) : e;
     }
-
-    constexpr float divideSpeeds[] = { 0.5f, 1.0f / 3.0f, 2.0f };
 
     /** Offset from the block's start of the first grid line at or after `offset` (samples
         into the block); a line less than a millionth of a beat behind counts as reached. */
@@ -174,25 +162,25 @@ void GestureEngine::refreshCurrentGesture (const BlockContext& context) noexcept
 
     const auto& transport = context.transport;
     const int slot = juce::jlimit (0, 3, context.bank.currentBank.load()) * 16 + std::min (currentPad, 15);
-    float v[GestureVoice::numValues];
-    for (int i = 0; i < GestureVoice::numValues; ++i)
+    float v[numGestureValues];
+    for (int i = 0; i < numGestureValues; ++i)
         v[i] = context.bank.slots[(size_t) slot].get (i);
 
     auto& voice = voices[(size_t) activeVoice.load()];
-    voice.setMacros (v[57] / 50.0f, v[58] / 50.0f, v[59] / 100.0f);
-    voice.setMotion (v[52], v[53], v[54], v[55]);
+    voice.setMacros (v[gesture_value::macroMovement] / 50.0f, v[gesture_value::macroSpace] / 50.0f, v[gesture_value::macroDestroy] / 100.0f);
+    voice.setMotion (v[gesture_value::motionTarget], v[gesture_value::motionShape], v[gesture_value::motionDirection], v[gesture_value::motionAmount]);
 
-    const int loopNote = transport.samplesPerDivision (noteDenominator (v[1]), choiceIndex (v[2], 2));
-    const float loop = (float) loopNote * std::exp2 (repeatExponent (v[56], context.settings.repeatDiv));
+    const int loopNote = transport.samplesPerDivision (divisionDenominator (v[gesture_value::stutterDivision]), choiceIndex (v[gesture_value::stutterDivisionType], 2));
+    const float loop = (float) loopNote * std::exp2 (repeatExponent (v[gesture_value::macroRepeat], context.settings.repeatDiv));
     voice.setLoopLength (loop < (float) std::numeric_limits<int>::max() ? (int) loop : std::numeric_limits<int>::max());
 
-    voice.setDivideSpeed (divideSpeeds[choiceIndex (v[36], 2)]);
+    voice.setDivideSpeed (divideReplaySpeed (v[gesture_value::divideFactor]));
 
     if (voice.isGateOn())
-        voice.setGateStepSamples (transport.samplesPerDivision (noteDenominator (v[6]), 0));
+        voice.setGateStepSamples (transport.samplesPerDivision (divisionDenominator (v[gesture_value::gateDivision]), 0));
 
     if (voice.isDelayOn())
-        voice.setDelayStepSamples (transport.samplesPerDivision (noteDenominator (v[20]), 0));
+        voice.setDelayStepSamples (transport.samplesPerDivision (divisionDenominator (v[gesture_value::delayDivision]), 0));
 
     voice.refresh (v);
 }
@@ -407,8 +395,8 @@ void GestureEngine::startGesture (int pad, const BlockContext& context) noexcept
     const auto& settings = context.settings;
     const int slot = juce::jlimit (0, 3, context.bank.currentBank.load()) * 16 + juce::jlimit (0, 15, pad);
 
-    float v[GestureVoice::numValues];
-    for (int i = 0; i < GestureVoice::numValues; ++i)
+    float v[numGestureValues];
+    for (int i = 0; i < numGestureValues; ++i)
         v[i] = context.bank.slots[(size_t) slot].get (i);
 
     const double beats = gestureLengthBeats (settings.gestureLength, transport);
@@ -421,7 +409,7 @@ void GestureEngine::startGesture (int pad, const BlockContext& context) noexcept
     const int voice = 1 - previous;
     activeVoice.store (voice);
 
-    const float repeatFactor = std::exp2 (repeatExponent (v[56], settings.repeatDiv));
+    const float repeatFactor = std::exp2 (repeatExponent (v[gesture_value::macroRepeat], settings.repeatDiv));
     voices[(size_t) voice].start (v, transport, lengthSamples, barSamples, repeatFactor);
 
     currentPad = juce::jlimit (0, 15, pad);

@@ -7,88 +7,15 @@
 /** The shape of one gesture: its 60 per-gesture values, the twelve modules they
     belong to, and the fixed tables that name and colour the pads. */
 
-constexpr int numGestureValues = 60;
 constexpr int numPads = 16;
 constexpr int numBanks = 4;
 constexpr int numGestureSlots = numPads * numBanks;
 constexpr int numModules = 12;
 
-/** One per-gesture parameter: its ID in the parameter store and its default (plain value). */
-struct GestureParameter
-{
-    const char* id;
-    float defaultValue;
-};
-
-/** The 60 per-gesture parameters in record order. The order is also the attribute
-    order of a newly made GESTURE element (after "name" and "colour"); the attribute
-    name is the ID with "." replaced by "_". */
-inline constexpr std::array<GestureParameter, numGestureValues> gestureParameterTable {{
-    { "stutter.on", 1.0f },          { "stutter.division", 3.0f },   { "stutter.divisionType", 0.0f },
-    { "stutter.smoothing", 8.0f },   { "stutter.reverse", 0.0f },
-    { "gate.on", 0.0f },             { "gate.division", 4.0f },      { "gate.depth", 100.0f },
-    { "gate.attack", 2.0f },         { "gate.release", 30.0f },      { "gate.pattern", 85.0f },
-    { "filter.on", 0.0f },           { "filter.type", 0.0f },        { "filter.cutoff", 1200.0f },
-    { "filter.resonance", 30.0f },   { "filter.mod", 2.0f },
-    { "pitch.on", 0.0f },            { "pitch.semitones", -12.0f },  { "pitch.glide", 80.0f },
-    { "delay.on", 0.0f },            { "delay.division", 3.0f },     { "delay.feedback", 40.0f },
-    { "delay.filterFreq", 4000.0f }, { "delay.mix", 35.0f },         { "delay.pingpong", 1.0f },
-    { "crush.on", 0.0f },            { "crush.bits", 8.0f },         { "crush.rate", 4.0f },
-    { "crush.mix", 100.0f },
-    { "tape.on", 0.0f },             { "tape.curve", 50.0f },
-    { "reverb.on", 0.0f },           { "reverb.size", 50.0f },       { "reverb.damp", 50.0f },
-    { "reverb.mix", 30.0f },
-    { "divide.on", 0.0f },           { "divide.factor", 0.0f },      { "divide.bars", 0.0f },
-    { "divide.smoothing", 15.0f },
-    { "flanger.on", 0.0f },          { "flanger.rate", 0.25f },      { "flanger.depth", 6.0f },
-    { "flanger.feedback", 30.0f },   { "flanger.mix", 50.0f },       { "flanger.stereo", 1.0f },
-    { "drive.on", 0.0f },            { "drive.amount", 35.0f },      { "drive.tone", 50.0f },
-    { "drive.mix", 100.0f },
-    { "ringmod.on", 0.0f },          { "ringmod.freq", 220.0f },     { "ringmod.mix", 60.0f },
-    { "motion.target", 0.0f },       { "motion.shape", 0.0f },       { "motion.direction", 0.0f },
-    { "motion.amount", 50.0f },
-    { "macro.repeat", 50.0f },       { "macro.movement", 50.0f },    { "macro.space", 50.0f },
-    { "macro.destroy", 0.0f },
-}};
-
-namespace gesture_detail
-{
-    constexpr bool sameId (const char* a, const char* b) noexcept
-    {
-        while (*a != 0 && *a == *b)
-        {
-            ++a;
-            ++b;
-        }
-        return *a == *b;
-    }
-}
-
-/** The record index of a per-gesture parameter ID, -1 when it is not one (usable at compile time). */
-constexpr int gestureValueIndex (const char* id) noexcept
-{
-    for (int i = 0; i < numGestureValues; ++i)
-        if (gesture_detail::sameId (gestureParameterTable[(size_t) i].id, id))
-            return i;
-    return -1;
-}
-
-/** Indices of the values that belong to no module (never locked). */
-enum GestureValueIndex : int
-{
-    motionTargetIndex = 52,
-    motionShapeIndex = 53,
-    motionDirectionIndex = 54,
-    motionAmountIndex = 55,
-    macroRepeatIndex = 56,
-    macroMovementIndex = 57,
-    macroSpaceIndex = 58,
-    macroDestroyIndex = 59
-};
-
 /** The twelve effect modules in lock-bit, panel-page and summary order. */
 enum ModuleId : int
 {
+    noModule = -1, // motion and macros: never locked
     stutterModule = 0,
     gateModule,
     pitchModule,
@@ -103,6 +30,138 @@ enum ModuleId : int
     ringModModule
 };
 
+// clang-format off
+/** The 60 per-gesture values, the one place that describes them: for each, in record order,
+    its index name, its parameter ID, its module and its default (plain value: switches 0 or 1,
+    choices as their index). The order is also the attribute order of a newly made GESTURE
+    element (after "name" and "colour"); the attribute name is the ID with "." replaced by "_".
+    Each module's values form one run that starts with its on switch. */
+#define QUORVANE_GESTURE_VALUES(X) \
+    X (stutterOn,           "stutter.on",           stutterModule,  1.0f)    \
+    X (stutterDivision,     "stutter.division",     stutterModule,  3.0f)    \
+    X (stutterDivisionType, "stutter.divisionType", stutterModule,  0.0f)    \
+    X (stutterSmoothing,    "stutter.smoothing",    stutterModule,  8.0f)    \
+    X (stutterReverse,      "stutter.reverse",      stutterModule,  0.0f)    \
+    X (gateOn,              "gate.on",              gateModule,     0.0f)    \
+    X (gateDivision,        "gate.division",        gateModule,     4.0f)    \
+    X (gateDepth,           "gate.depth",           gateModule,     100.0f)  \
+    X (gateAttack,          "gate.attack",          gateModule,     2.0f)    \
+    X (gateRelease,         "gate.release",         gateModule,     30.0f)   \
+    X (gatePattern,         "gate.pattern",         gateModule,     85.0f)   \
+    X (filterOn,            "filter.on",            filterModule,   0.0f)    \
+    X (filterType,          "filter.type",          filterModule,   0.0f)    \
+    X (filterCutoff,        "filter.cutoff",        filterModule,   1200.0f) \
+    X (filterResonance,     "filter.resonance",     filterModule,   30.0f)   \
+    X (filterMod,           "filter.mod",           filterModule,   2.0f)    \
+    X (pitchOn,             "pitch.on",             pitchModule,    0.0f)    \
+    X (pitchSemitones,      "pitch.semitones",      pitchModule,    -12.0f)  \
+    X (pitchGlide,          "pitch.glide",          pitchModule,    80.0f)   \
+    X (delayOn,             "delay.on",             delayModule,    0.0f)    \
+    X (delayDivision,       "delay.division",       delayModule,    3.0f)    \
+    X (delayFeedback,       "delay.feedback",       delayModule,    40.0f)   \
+    X (delayFilterFreq,     "delay.filterFreq",     delayModule,    4000.0f) \
+    X (delayMix,            "delay.mix",            delayModule,    35.0f)   \
+    X (delayPingPong,       "delay.pingpong",       delayModule,    1.0f)    \
+    X (crushOn,             "crush.on",             crushModule,    0.0f)    \
+    X (crushBits,           "crush.bits",           crushModule,    8.0f)    \
+    X (crushRate,           "crush.rate",           crushModule,    4.0f)    \
+    X (crushMix,            "crush.mix",            crushModule,    100.0f)  \
+    X (tapeOn,              "tape.on",              tapeStopModule, 0.0f)    \
+    X (tapeCurve,           "tape.curve",           tapeStopModule, 50.0f)   \
+    X (reverbOn,            "reverb.on",            reverbModule,   0.0f)    \
+    X (reverbSize,          "reverb.size",          reverbModule,   50.0f)   \
+    X (reverbDamp,          "reverb.damp",          reverbModule,   50.0f)   \
+    X (reverbMix,           "reverb.mix",           reverbModule,   30.0f)   \
+    X (divideOn,            "divide.on",            divideModule,   0.0f)    \
+    X (divideFactor,        "divide.factor",        divideModule,   0.0f)    \
+    X (divideBars,          "divide.bars",          divideModule,   0.0f)    \
+    X (divideSmoothing,     "divide.smoothing",     divideModule,   15.0f)   \
+    X (flangerOn,           "flanger.on",           flangerModule,  0.0f)    \
+    X (flangerRate,         "flanger.rate",         flangerModule,  0.25f)   \
+    X (flangerDepth,        "flanger.depth",        flangerModule,  6.0f)    \
+    X (flangerFeedback,     "flanger.feedback",     flangerModule,  30.0f)   \
+    X (flangerMix,          "flanger.mix",          flangerModule,  50.0f)   \
+    X (flangerStereo,       "flanger.stereo",       flangerModule,  1.0f)    \
+    X (driveOn,             "drive.on",             driveModule,    0.0f)    \
+    X (driveAmount,         "drive.amount",         driveModule,    35.0f)   \
+    X (driveTone,           "drive.tone",           driveModule,    50.0f)   \
+    X (driveMix,            "drive.mix",            driveModule,    100.0f)  \
+    X (ringModOn,           "ringmod.on",           ringModModule,  0.0f)    \
+    X (ringModFreq,         "ringmod.freq",         ringModModule,  220.0f)  \
+    X (ringModMix,          "ringmod.mix",          ringModModule,  60.0f)   \
+    X (motionTarget,        "motion.target",        noModule,       0.0f)    \
+    X (motionShape,         "motion.shape",         noModule,       0.0f)    \
+    X (motionDirection,     "motion.direction",     noModule,       0.0f)    \
+    X (motionAmount,        "motion.amount",        noModule,       50.0f)   \
+    X (macroRepeat,         "macro.repeat",         noModule,       50.0f)   \
+    X (macroMovement,       "macro.movement",       noModule,       50.0f)   \
+    X (macroSpace,          "macro.space",          noModule,       50.0f)   \
+    X (macroDestroy,        "macro.destroy",        noModule,       0.0f)
+// clang-format on
+
+/** The record index of each per-gesture value, named after its parameter ID
+    (gesture_value::filterCutoff is "filter.cutoff"). */
+namespace gesture_value
+{
+    enum Index : int
+    {
+#define QUORVANE_GESTURE_VALUE_INDEX(name, id, module, defaultValue) name,
+        QUORVANE_GESTURE_VALUES (QUORVANE_GESTURE_VALUE_INDEX)
+#undef QUORVANE_GESTURE_VALUE_INDEX
+        count
+    };
+}
+
+constexpr int numGestureValues = gesture_value::count;
+static_assert (numGestureValues == 60, "a gesture holds 60 values");
+
+/** One per-gesture parameter: its ID in the parameter store, its module and its default (plain value). */
+struct GestureParameter
+{
+    const char* id;
+    ModuleId module;
+    float defaultValue;
+};
+
+/** The 60 per-gesture parameters in record order (indexed by gesture_value::Index). */
+inline constexpr std::array<GestureParameter, numGestureValues> gestureParameterTable {{
+#define QUORVANE_GESTURE_PARAMETER_ROW(name, id, module, defaultValue) { id, module, defaultValue },
+    QUORVANE_GESTURE_VALUES (QUORVANE_GESTURE_PARAMETER_ROW)
+#undef QUORVANE_GESTURE_PARAMETER_ROW
+}};
+
+namespace gesture_detail
+{
+    constexpr bool sameId (const char* a, const char* b) noexcept
+    {
+        while (*a != 0 && *a == *b)
+        {
+            ++a;
+            ++b;
+        }
+        return *a == *b;
+    }
+
+    constexpr bool endsWith (const char* text, const char* end) noexcept
+    {
+        int textLength = 0, endLength = 0;
+        while (text[textLength] != 0)
+            ++textLength;
+        while (end[endLength] != 0)
+            ++endLength;
+        return textLength >= endLength && sameId (text + textLength - endLength, end);
+    }
+}
+
+/** The record index of a per-gesture parameter ID, -1 when it is not one (usable at compile time). */
+constexpr int gestureValueIndex (const char* id) noexcept
+{
+    for (int i = 0; i < numGestureValues; ++i)
+        if (gesture_detail::sameId (gestureParameterTable[(size_t) i].id, id))
+            return i;
+    return -1;
+}
+
 /** A module's run of value indices; `first` is its on switch. */
 struct ModuleValueRange
 {
@@ -110,21 +169,52 @@ struct ModuleValueRange
     int last;
 };
 
-/** Indexed by ModuleId. */
-inline constexpr std::array<ModuleValueRange, numModules> moduleValueRanges {{
-    { 0, 4 },   // stutter
-    { 5, 10 },  // gate
-    { 16, 18 }, // pitch
-    { 11, 15 }, // filter
-    { 25, 28 }, // crush
-    { 29, 30 }, // tape stop
-    { 19, 24 }, // delay
-    { 31, 34 }, // reverb
-    { 35, 38 }, // divide
-    { 39, 44 }, // flanger
-    { 45, 48 }, // drive
-    { 49, 51 }, // ring mod
-}};
+namespace gesture_detail
+{
+    constexpr std::array<ModuleValueRange, numModules> findModuleValueRanges() noexcept
+    {
+        std::array<ModuleValueRange, numModules> ranges {};
+        for (auto& range : ranges)
+            range = { -1, -1 };
+
+        for (int i = 0; i < numGestureValues; ++i)
+        {
+            const int module = gestureParameterTable[(size_t) i].module;
+            if (module == noModule)
+                continue;
+
+            auto& range = ranges[(size_t) module];
+            if (range.first < 0)
+                range.first = i;
+            range.last = i;
+        }
+        return ranges;
+    }
+}
+
+/** Each module's run of value indices, indexed by ModuleId. */
+inline constexpr std::array<ModuleValueRange, numModules> moduleValueRanges = gesture_detail::findModuleValueRanges();
+
+namespace gesture_detail
+{
+    /** Every module has one unbroken run, starting with its on switch. */
+    constexpr bool everyModuleIsOneRun() noexcept
+    {
+        for (int module = 0; module < numModules; ++module)
+        {
+            const auto range = moduleValueRanges[(size_t) module];
+            if (range.first < 0 || ! endsWith (gestureParameterTable[(size_t) range.first].id, ".on"))
+                return false;
+
+            for (int i = range.first; i <= range.last; ++i)
+                if (gestureParameterTable[(size_t) i].module != module)
+                    return false;
+        }
+        return true;
+    }
+}
+
+static_assert (gesture_detail::everyModuleIsOneRun(), "each module's values must form one run, on switch first");
 
 /** The letter of each module in the gesture summary (stutter has none). */
 inline constexpr std::array<char, numModules> moduleSummaryLetters { 0, 'G', 'P', 'F', 'C', 'T', 'D', 'R', 'H', 'L', 'O', 'M' };

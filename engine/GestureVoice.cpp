@@ -1,6 +1,7 @@
 #include "GestureVoice.h"
 #include "CaptureBuffer.h"
 #include "FastMath.h"
+#include "GestureChoices.h"
 #include "MotionCurve.h"
 #include "TransportClock.h"
 
@@ -9,50 +10,14 @@
 
 namespace
 {
-    // Positions of the values in a gesture record.
-    enum Value : int
-    {
-        stutterOnValue = 0, stutterDivision, stutterDivisionType, stutterSmoothing, stutterReverse,
-        gateOnValue, gateDivision, gateDepth, gateAttack, gateRelease, gatePattern,
-        filterOnValue, filterType, filterCutoff, filterResonance, filterMod,
-        pitchOnValue, pitchSemitones, pitchGlide,
-        delayOnValue, delayDivision, delayFeedback, delayFilterFreq, delayMix, delayPingPong,
-        crushOnValue, crushBits, crushRate, crushMix,
-        tapeOnValue, tapeCurve,
-        reverbOnValue, reverbSize, reverbDamp, reverbMix,
-        divideOnValue, divideFactor, divideBars, divideSmoothing,
-        flangerOnValue, flangerRate, flangerDepth, flangerFeedback, flangerMix, flangerStereo,
-        driveOnValue, driveAmount, driveTone, driveMix,
-        ringOnValue, ringFreq, ringMix,
-        motionTarget, motionShape, motionDirection, motionAmount,
-        macroRepeat, macroMovement, macroSpace, macroDestroy
-    };
-
-    constexpr int moduleSwitches[] = { stutterOnValue, gateOnValue, filterOnValue, pitchOnValue, delayOnValue,
-                                       crushOnValue, tapeOnValue, reverbOnValue, divideOnValue, flangerOnValue,
-                                       driveOnValue, ringOnValue };
-
     // Motion targets.
     enum Target : int { targetOff = 0, targetCutoff, targetPitch, targetGateDepth, targetCrushMix,
                         targetDelayMix, targetVolume };
 
     constexpr float halfPi = 3.1415927f * 0.5f;
 
-    /** A choice value as its index: truncated, clamped to 0..maxIndex (NaN counts as 0). */
-    int choiceIndex (float value, int maxIndex) noexcept
-    {
-        if (! (value >= 0.0f))
-            return 0;
-        return value >= (float) maxIndex ? maxIndex : (int) value;
-    }
-
     float clamp01 (float x) noexcept { return juce::jlimit (0.0f, 1.0f, x); }
     bool isOn (float x) noexcept     { return x > 0.5f; }
-}
-
-int GestureVoice::noteDenominator (float choice) noexcept
-{
-    return 1 << choiceIndex (choice, 6);
 }
 
 //==============================================================================
@@ -135,68 +100,68 @@ void GestureVoice::start (const float* newValues, const TransportClock& transpor
     if (! isActive())
         clearEffectMemory();
 
-    std::copy (newValues, newValues + numValues, values);
+    std::copy (newValues, newValues + numGestureValues, values);
 
-    const float smoothingMs = juce::jlimit (1.0f, 50.0f, values[stutterSmoothing]);
+    const float smoothingMs = juce::jlimit (1.0f, 50.0f, values[gesture_value::stutterSmoothing]);
     fadeStep = (float) (1.0 / std::max ((double) smoothingMs * 0.001 * sampleRate, 1.0));
 
     const int barLength = (int) juce::jlimit<std::int64_t> (0, std::numeric_limits<int>::max(), barSamples);
 
-    stutterOn = isOn (values[stutterOnValue]);
+    stutterOn = isOn (values[gesture_value::stutterOn]);
     if (stutterOn && capture != nullptr)
     {
-        const int denominator = noteDenominator (values[stutterDivision]);
-        const int type = choiceIndex (values[stutterDivisionType], 2);
+        const int denominator = divisionDenominator (values[gesture_value::stutterDivision]);
+        const int type = choiceIndex (values[gesture_value::stutterDivisionType], 2);
         const float factor = juce::jlimit (0.25f, 4.0f, repeatFactor);
         const int loop = (int) ((float) transport.samplesPerDivision (denominator, type) * factor);
-        looper.start (*capture, std::max (loop, barLength), loop, smoothingMs, isOn (values[stutterReverse]));
+        looper.start (*capture, std::max (loop, barLength), loop, smoothingMs, isOn (values[gesture_value::stutterReverse]));
     }
     else
     {
         looper.stop();
     }
 
-    divideOn = isOn (values[divideOnValue]);
+    divideOn = isOn (values[gesture_value::divideOn]);
     if (divideOn && capture != nullptr)
     {
-        const auto wanted = barSamples * DivideBuffer::replayBarsFor (values[divideBars]);
-        divideBuffer.start (*capture, wanted, DivideBuffer::replaySpeedFor (values[divideFactor]),
-                            values[divideSmoothing]);
+        const auto wanted = barSamples * divideReplayBars (values[gesture_value::divideBars]);
+        divideBuffer.start (*capture, wanted, divideReplaySpeed (values[gesture_value::divideFactor]),
+                            values[gesture_value::divideSmoothing]);
     }
     else
     {
         divideBuffer.stop();
     }
 
-    gateOn = isOn (values[gateOnValue]);
-    gateStepSamples = transport.samplesPerDivision (noteDenominator (values[gateDivision]), 0);
+    gateOn = isOn (values[gesture_value::gateOn]);
+    gateStepSamples = transport.samplesPerDivision (divisionDenominator (values[gesture_value::gateDivision]), 0);
 
-    pitchOn = isOn (values[pitchOnValue]);
+    pitchOn = isOn (values[gesture_value::pitchOn]);
     if (pitchOn)
         pitchShifter.setCurrentRatio (1.0);
 
-    filterOn = isOn (values[filterOnValue]);
-    flangerOn = isOn (values[flangerOnValue]);
-    driveOn = isOn (values[driveOnValue]);
-    ringOn = isOn (values[ringOnValue]);
-    crushOn = isOn (values[crushOnValue]);
+    filterOn = isOn (values[gesture_value::filterOn]);
+    flangerOn = isOn (values[gesture_value::flangerOn]);
+    driveOn = isOn (values[gesture_value::driveOn]);
+    ringOn = isOn (values[gesture_value::ringModOn]);
+    crushOn = isOn (values[gesture_value::crushOn]);
 
-    tapeOn = isOn (values[tapeOnValue]);
+    tapeOn = isOn (values[gesture_value::tapeOn]);
     if (tapeOn)
     {
-        tapeStop.setExponent (1.0 + 3.0 * (double) clamp01 (values[tapeCurve] * 0.01f));
+        tapeStop.setExponent (1.0 + 3.0 * (double) clamp01 (values[gesture_value::tapeCurve] * 0.01f));
         tapeStop.restart();
     }
 
-    delayOn = isOn (values[delayOnValue]);
-    delayStepSamples = transport.samplesPerDivision (noteDenominator (values[delayDivision]), 0);
+    delayOn = isOn (values[gesture_value::delayOn]);
+    delayStepSamples = transport.samplesPerDivision (divisionDenominator (values[gesture_value::delayDivision]), 0);
 
     randomSeed = 0x489E78B4u - startCount * 0x7A143589u;
     startCount += 1;
-    reverbOn = isOn (values[reverbOnValue]);
+    reverbOn = isOn (values[gesture_value::reverbOn]);
 
     elapsedSamples = 0;
-    setMacros (values[macroMovement] / 50.0f, values[macroSpace] / 50.0f, values[macroDestroy] / 100.0f);
+    setMacros (values[gesture_value::macroMovement] / 50.0f, values[gesture_value::macroSpace] / 50.0f, values[gesture_value::macroDestroy] / 100.0f);
     lengthSamples = std::max<std::int64_t> (1, newLengthSamples > 0 ? newLengthSamples : barSamples);
     playTarget = 1.0f;
     tailSamples = (delayOn || reverbOn) ? tailLength : 0;
@@ -213,10 +178,10 @@ void GestureVoice::setMacros (float movement, float space, float destroy) noexce
 
 void GestureVoice::setMotion (float target, float shape, float direction, float amount) noexcept
 {
-    values[motionTarget] = target;
-    values[motionShape] = shape;
-    values[motionDirection] = direction;
-    values[motionAmount] = amount;
+    values[gesture_value::motionTarget] = target;
+    values[gesture_value::motionShape] = shape;
+    values[gesture_value::motionDirection] = direction;
+    values[gesture_value::motionAmount] = amount;
 }
 
 void GestureVoice::setLoopLength (int samples) noexcept
@@ -245,90 +210,90 @@ void GestureVoice::setDelayStepSamples (int samples) noexcept
 
 void GestureVoice::refresh (const float* newValues) noexcept
 {
-    float switches[std::size (moduleSwitches)];
-    for (size_t i = 0; i < std::size (moduleSwitches); ++i)
-        switches[i] = values[moduleSwitches[i]];
+    float switches[numModules];
+    for (int module = 0; module < numModules; ++module)
+        switches[module] = values[moduleValueRanges[(size_t) module].first];
 
-    std::copy (newValues, newValues + numValues, values);
+    std::copy (newValues, newValues + numGestureValues, values);
 
-    for (size_t i = 0; i < std::size (moduleSwitches); ++i)
-        values[moduleSwitches[i]] = switches[i];
+    for (int module = 0; module < numModules; ++module)
+        values[moduleValueRanges[(size_t) module].first] = switches[module];
 }
 
 //==============================================================================
 void GestureVoice::controlUpdate (double p) noexcept
 {
     const float M = movementFactor;
-    const float a = clamp01 (values[motionAmount] * 0.01f * M);
-    const int target = values[motionTarget] >= 1.0f ? (int) std::min (values[motionTarget], 6.0f) : targetOff;
+    const float a = clamp01 (values[gesture_value::motionAmount] * 0.01f * M);
+    const int target = values[gesture_value::motionTarget] >= 1.0f ? (int) std::min (values[gesture_value::motionTarget], 6.0f) : targetOff;
     const float c = target == targetOff ? 0.5f
-                                        : MotionCurve::value (choiceIndex (values[motionShape], 255), choiceIndex (values[motionDirection], 255),
+                                        : motion_curve::value (choiceIndex (values[gesture_value::motionShape], 255), choiceIndex (values[gesture_value::motionDirection], 255),
                                                               p, randomSeed);
     const float u = 1.0f - a + a * c;
 
     if (stutterOn)
     {
-        looper.setSmoothing (values[stutterSmoothing]);
-        looper.setReverse (isOn (values[stutterReverse]));
+        looper.setSmoothing (values[gesture_value::stutterSmoothing]);
+        looper.setReverse (isOn (values[gesture_value::stutterReverse]));
     }
 
     if (divideOn)
-        divideBuffer.setSmoothing (values[divideSmoothing]);
+        divideBuffer.setSmoothing (values[gesture_value::divideSmoothing]);
 
     if (tapeOn)
-        tapeStop.setExponent (1.0 + 3.0 * (double) clamp01 (values[tapeCurve] * 0.01f));
+        tapeStop.setExponent (1.0 + 3.0 * (double) clamp01 (values[gesture_value::tapeCurve] * 0.01f));
 
     if (gateOn)
     {
         gate.setStepSamples (gateStepSamples);
-        gate.setDepth (values[gateDepth] * 0.01f * (target == targetGateDepth ? u : 1.0f));
-        gate.setTimes (values[gateAttack], values[gateRelease]);
-        gate.setPattern (choiceIndex (values[gatePattern], 255));
+        gate.setDepth (values[gesture_value::gateDepth] * 0.01f * (target == targetGateDepth ? u : 1.0f));
+        gate.setTimes (values[gesture_value::gateAttack], values[gesture_value::gateRelease]);
+        gate.setPattern (choiceIndex (values[gesture_value::gatePattern], 255));
     }
 
     if (pitchOn)
     {
         const double offset = target == targetPitch ? (double) ((c - 0.5f) * 24.0f * a) : 0.0;
-        pitchShifter.setTargetRatio (std::pow (2.0, ((double) values[pitchSemitones] + offset) / 12.0));
-        const double glide = (double) values[pitchGlide] * 0.001 * sampleRate;
+        pitchShifter.setTargetRatio (std::pow (2.0, ((double) values[gesture_value::pitchSemitones] + offset) / 12.0));
+        const double glide = (double) values[gesture_value::pitchGlide] * 0.001 * sampleRate;
         pitchShifter.setGlideCoefficient (glide <= 1.0 ? 1.0 : 1.0 - std::exp (-1.0 / glide));
     }
 
     if (filterOn)
     {
         const float octaves = target == targetCutoff ? (c - 0.5f) * 4.0f * a : 0.0f;
-        filter.setType (choiceIndex (values[filterType], 2));
-        filter.setBaseCutoff (values[filterCutoff] * std::exp2 (octaves));
-        filter.setResonance (clamp01 (values[filterResonance] * 0.01f));
-        filter.setSweepOctaves (M * values[filterMod]);
+        filter.setType (choiceIndex (values[gesture_value::filterType], 2));
+        filter.setBaseCutoff (values[gesture_value::filterCutoff] * std::exp2 (octaves));
+        filter.setResonance (clamp01 (values[gesture_value::filterResonance] * 0.01f));
+        filter.setSweepOctaves (M * values[gesture_value::filterMod]);
     }
 
     if (flangerOn)
     {
-        const float depth = juce::jlimit (0.1f, 20.0f, values[flangerDepth]) * 0.001f * (float) sampleRate;
-        flanger.setLfoIncrement ((double) juce::jlimit (0.02f, 10.0f, values[flangerRate]) * 6.283185307179586 / sampleRate);
+        const float depth = juce::jlimit (0.1f, 20.0f, values[gesture_value::flangerDepth]) * 0.001f * (float) sampleRate;
+        flanger.setLfoIncrement ((double) juce::jlimit (0.02f, 10.0f, values[gesture_value::flangerRate]) * 6.283185307179586 / sampleRate);
         flanger.setDelay (depth, depth + 2.0f);
-        flanger.setFeedback (juce::jlimit (0.0f, 0.95f, values[flangerFeedback] * 0.01f));
-        flanger.setMix (clamp01 (values[flangerMix] * 0.01f));
-        flanger.setQuadrature (isOn (values[flangerStereo]));
+        flanger.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::flangerFeedback] * 0.01f));
+        flanger.setMix (clamp01 (values[gesture_value::flangerMix] * 0.01f));
+        flanger.setQuadrature (isOn (values[gesture_value::flangerStereo]));
     }
 
     if (driveOn)
     {
-        drive.setAmount (clamp01 (values[driveAmount] * 0.01f));
-        drive.setTone (clamp01 (values[driveTone] * 0.01f));
-        drive.setMix (clamp01 (values[driveMix] * 0.01f));
+        drive.setAmount (clamp01 (values[gesture_value::driveAmount] * 0.01f));
+        drive.setTone (clamp01 (values[gesture_value::driveTone] * 0.01f));
+        drive.setMix (clamp01 (values[gesture_value::driveMix] * 0.01f));
     }
 
     if (ringOn)
     {
-        ringModulator.setFrequency (values[ringFreq]);
-        ringModulator.setMix (clamp01 (values[ringMix] * 0.01f));
+        ringModulator.setFrequency (values[gesture_value::ringModFreq]);
+        ringModulator.setMix (clamp01 (values[gesture_value::ringModMix] * 0.01f));
     }
 
     if (crushOn)
-        crusher.setParameters (values[crushBits], values[crushRate],
-                               values[crushMix] * 0.01f * (target == targetCrushMix ? u : 1.0f));
+        crusher.setParameters (values[gesture_value::crushBits], values[gesture_value::crushRate],
+                               values[gesture_value::crushMix] * 0.01f * (target == targetCrushMix ? u : 1.0f));
 
     if (destroyAmount > BitCrusher::destroyThreshold)
         destroyStage.setDestroyAmount (destroyAmount);
@@ -336,16 +301,16 @@ void GestureVoice::controlUpdate (double p) noexcept
     if (delayOn)
     {
         delay.setDelaySamples (juce::jlimit (1, std::max (1, delay.getLineSamples() - 1), delayStepSamples));
-        delay.setFeedback (juce::jlimit (0.0f, 0.95f, values[delayFeedback] * 0.01f));
-        delay.setFilterFrequency (values[delayFilterFreq]);
-        delay.setWetLevel (clamp01 ((target == targetDelayMix ? u : 1.0f) * spaceFactor * values[delayMix] * 0.01f));
-        delay.setPingPong (isOn (values[delayPingPong]));
+        delay.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::delayFeedback] * 0.01f));
+        delay.setFilterFrequency (values[gesture_value::delayFilterFreq]);
+        delay.setWetLevel (clamp01 ((target == targetDelayMix ? u : 1.0f) * spaceFactor * values[gesture_value::delayMix] * 0.01f));
+        delay.setPingPong (isOn (values[gesture_value::delayPingPong]));
     }
 
     if (reverbOn)
     {
-        reverb.setRoom (clamp01 (values[reverbSize] * 0.01f), clamp01 (values[reverbDamp] * 0.01f));
-        reverb.setSendLevel (clamp01 (values[reverbMix] * 0.01f * spaceFactor));
+        reverb.setRoom (clamp01 (values[gesture_value::reverbSize] * 0.01f), clamp01 (values[gesture_value::reverbDamp] * 0.01f));
+        reverb.setSendLevel (clamp01 (values[gesture_value::reverbMix] * 0.01f * spaceFactor));
     }
 
     wetGain = target == targetVolume ? u : 1.0f;

@@ -9,6 +9,7 @@
 #include "BitCrusher.h"
 #include "DivideBuffer.h"
 #include "DriveStage.h"
+#include "GestureRecord.h"
 #include "Flanger.h"
 #include "GateStage.h"
 #include "PitchShifter.h"
@@ -34,8 +35,6 @@ struct TransportClock;
 class GestureVoice
 {
 public:
-    static constexpr int numValues = 60;
-
     GestureVoice() = default;
 
     /** Allocates every module and buffer for the rate, the longest stretch and 1..2 channels. */
@@ -101,7 +100,6 @@ public:
 private:
     void controlUpdate (double p) noexcept;
     void clearEffectMemory() noexcept;
-    static int noteDenominator (float choice) noexcept;
 
     const CaptureBuffer* capture = nullptr;
     double sampleRate = 48000.0;
@@ -122,7 +120,7 @@ private:
     TempoDelay delay;
     ReverbSend reverb;
 
-    float values[numValues] {};
+    float values[numGestureValues] {};
 
     bool stutterOn = false, divideOn = false, gateOn = false, pitchOn = false, filterOn = false,
          flangerOn = false, driveOn = false, ringOn = false, crushOn = false, tapeOn = false,

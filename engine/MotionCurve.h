@@ -4,7 +4,7 @@
 #include <cstdint>
 
 /** The motion curves that sweep a gesture's motion target over its length. */
-namespace MotionCurve
+namespace motion_curve
 {
     enum Shape : int { line = 0, accel, decel, sCurve, impulse, random };
     enum Direction : int { up = 0, down, upDown };

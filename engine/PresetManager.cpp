@@ -26,7 +26,7 @@ const juce::StringArray& PresetManager::presetCategories()
 
 const juce::Array<juce::Identifier>& PresetManager::getUiOnlyProperties()
 {
-    return stateProperties::uiOnlyProperties();
+    return state_properties::uiOnlyProperties();
 }
 
 void PresetManager::stripUiOnlyProperties (juce::ValueTree& tree)
@@ -147,7 +147,7 @@ bool PresetManager::savePreset (const juce::String& name, const juce::String& ca
 
     auto tree = apvts.copyState();
     stripUiOnlyProperties (tree);
-    tree.setProperty (stateProperties::presetCategory, category, nullptr);
+    tree.setProperty (state_properties::presetCategory, category, nullptr);
 
     const auto xml = tree.createXml();
     if (xml == nullptr)
@@ -165,7 +165,7 @@ bool PresetManager::savePreset (const juce::String& name, const juce::String& ca
 bool PresetManager::loadPreset (const juce::String& name)
 {
     const auto xml = loadPresetXml (name);
-    if (xml == nullptr || xml->getTagName() != stateProperties::stateType.toString())
+    if (xml == nullptr || xml->getTagName() != state_properties::stateType.toString())
         return false;
 
     auto tree = juce::ValueTree::fromXml (*xml);
@@ -173,15 +173,15 @@ bool PresetManager::loadPreset (const juce::String& name)
         return false;
 
     // The preset never changes the screen and keyboard settings.
-    stateProperties::keepUiOnlyProperties (tree, getLiveState ? getLiveState() : apvts.state);
+    state_properties::keepUiOnlyProperties (tree, getLiveState ? getLiveState() : apvts.state);
 
     // A preset file is outside input, checked like a restored state: parameter values that
     // are not finite or lie outside their ranges never reach the parameters. The gesture
     // values are checked by the gesture bank when it reloads.
-    stateValues::sanitiseParameterValues (apvts, tree);
+    state_values::sanitiseParameterValues (apvts, tree);
 
     // Parameters the preset does not store keep their current values (the internal tempo, for one).
-    stateValues::addMissingParameterValues (apvts, tree);
+    state_values::addMissingParameterValues (apvts, tree);
 
     if (replaceState)
         replaceState (tree);
@@ -197,7 +197,7 @@ bool PresetManager::loadPreset (const juce::String& name)
 juce::String PresetManager::getPresetCategory (const juce::String& name) const
 {
     if (const auto xml = loadPresetXml (name))
-        return xml->getStringAttribute (stateProperties::presetCategory);
+        return xml->getStringAttribute (state_properties::presetCategory);
 
     return {};
 }

@@ -29,7 +29,7 @@ void QuorvaneProcessor::getStateInformation (juce::MemoryBlock& destData)
 
         // A restore whose gesture reload is still on its way already chose the bank.
         const int restoredBank = pendingRestoreBank.load();
-        saved.setProperty (stateProperties::uiActiveBank,
+        saved.setProperty (state_properties::uiActiveBank,
                            restoredBank >= 0 ? restoredBank : gestureBank.currentBank.load(), nullptr);
     }
 
@@ -45,7 +45,7 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     const auto xml = parseXmlBlobSafely (data, sizeInBytes);
 
     // The tag must match exactly: a root of another spelling would replace the state tree's type.
-    if (xml == nullptr || xml->getTagName() != stateProperties::stateType.toString())
+    if (xml == nullptr || xml->getTagName() != state_properties::stateType.toString())
         return;
 
     auto restored = juce::ValueTree::fromXml (*xml);
@@ -54,17 +54,17 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
 
     readLegacyMidiMappings (restored);
 
-    int bank = stateValues::readIndex (restored.getProperty (stateProperties::uiActiveBank), -1, -1, 1 << 20);
+    int bank = state_values::readIndex (restored.getProperty (state_properties::uiActiveBank), -1, -1, 1 << 20);
     if (bank < 0)
-        bank = stateValues::readIndex (restored.getChildWithName (gesturesType).getProperty (legacyActiveBank), 0, 0, 1 << 20);
+        bank = state_values::readIndex (restored.getChildWithName (gesturesType).getProperty (legacyActiveBank), 0, 0, 1 << 20);
 
     for (int pad = 0; pad < numPads; ++pad)
-        restored.removeProperty (stateProperties::padKey (pad), nullptr);
+        restored.removeProperty (state_properties::padKey (pad), nullptr);
 
-    stateValues::sanitiseParameterValues (apvts, restored);
+    state_values::sanitiseParameterValues (apvts, restored);
 
     // A parameter the state does not mention keeps its current value.
-    stateValues::addMissingParameterValues (apvts, restored);
+    state_values::addMissingParameterValues (apvts, restored);
 
     {
         // No write-back of an edit made before the restore may land in the restored tree.
@@ -103,7 +103,7 @@ void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)
     bool anyMapped = false;
     for (int target = 0; target < (int) macroMappings.size(); ++target)
     {
-        const int mapping = stateValues::readIndex (restored.getProperty (stateProperties::legacyMacroCC (target)), -1,
+        const int mapping = state_values::readIndex (restored.getProperty (state_properties::legacyMacroCC (target)), -1,
                                                     std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
         macroMappings[(size_t) target].store (mapping);
         anyMapped = anyMapped || mapping != -1;
@@ -151,7 +151,7 @@ namespace
 
         // The screen and keyboard settings are not part of the history.
         auto snapshot = from.back().createCopy();
-        stateProperties::keepUiOnlyProperties (snapshot, bank.getLiveState());
+        state_properties::keepUiOnlyProperties (snapshot, bank.getLiveState());
         replace (snapshot);
 
         from.pop_back();

@@ -17,7 +17,7 @@ QuorvaneProcessor::QuorvaneProcessor()
     : juce::AudioProcessor (BusesProperties()
                                 .withInput ("Input", juce::AudioChannelSet::stereo(), true)
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
-      apvts (*this, nullptr, stateProperties::stateType, createParameterLayout())
+      apvts (*this, nullptr, state_properties::stateType, createParameterLayout())
 {
     enabledParam = apvts.getRawParameterValue ("global.enabled");
     dryWetParam = apvts.getRawParameterValue ("global.dryWet");

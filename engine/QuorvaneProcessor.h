@@ -14,6 +14,7 @@
 #include "MidiLearn.h"
 #include "OutputLimiter.h"
 #include "PresetManager.h"
+#include "RootProperties.h"
 #include "TransportClock.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
@@ -100,6 +101,10 @@ public:
     juce::AudioProcessorValueTreeState apvts;
     GestureBank gestureBank { apvts };
 
+    /** The root properties of the live state (UI settings, intensity, preset name), read and
+        written safely against a save or restore on the host's thread. Message thread. */
+    RootProperties& getRootProperties() noexcept { return rootProperties; }
+
     /** Starts and stops the gestures and renders the wet signal. */
     GestureEngine engine;
 
@@ -136,6 +141,8 @@ private:
         void handleAsyncUpdate() override { owner.finishStateRestore(); }
         QuorvaneProcessor& owner;
     };
+
+    RootProperties rootProperties { gestureBank };
 
     void finishStateRestore();
     void replaceWholeState (const juce::ValueTree& newState);

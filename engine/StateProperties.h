@@ -3,7 +3,7 @@
 #include <juce_data_structures/juce_data_structures.h>
 
 /** Names of the root properties of the state tree. */
-namespace stateProperties
+namespace state_properties
 {
     /** The type of the state tree's root: every saved state and preset carries it. */
     inline const juce::Identifier stateType { "BrevatoneState" };
@@ -13,6 +13,18 @@ namespace stateProperties
     inline const juce::Identifier generateIntensity { "generateIntensity" };
     inline const juce::Identifier currentPresetName { "currentPresetName" };
     inline const juce::Identifier presetCategory { "presetCategory" };
+
+    // The UI settings the editor keeps in the state (read and written through RootProperties).
+    inline const juce::Identifier uiLiteMode { "uiLiteMode" };
+    inline const juce::Identifier uiLiteSpectrum { "uiLiteSpectrum" };
+    inline const juce::Identifier uiWidth { "uiWidth" };
+    inline const juce::Identifier uiHeight { "uiHeight" };
+    inline const juce::Identifier uiLiteWidth { "uiLiteWidth" };
+    inline const juce::Identifier uiLiteHeight { "uiLiteHeight" };
+    inline const juce::Identifier uiKeysEnabled { "uiKeysEnabled" };
+    inline const juce::Identifier uiDarkMode { "uiDarkMode" };
+    inline const juce::Identifier uiGreenAccent { "uiGreenAccent" };
+    inline const juce::Identifier uiMotionEnabled { "uiMotionEnabled" };
 
     /** "padKey" followed by the pad number 0..15. */
     inline juce::Identifier padKey (int pad) { return juce::Identifier ("padKey" + juce::String (pad)); }
@@ -26,8 +38,8 @@ namespace stateProperties
     {
         static const juce::Array<juce::Identifier> names = []
         {
-            juce::Array<juce::Identifier> list { "uiKeysEnabled", "uiDarkMode", "uiGreenAccent", "uiLiteMode",
-                                                 "uiLiteSpectrum", "uiMotionEnabled", "uiWidth", "uiLiteWidth" };
+            juce::Array<juce::Identifier> list { uiKeysEnabled, uiDarkMode, uiGreenAccent, uiLiteMode,
+                                                 uiLiteSpectrum, uiMotionEnabled, uiWidth, uiLiteWidth };
             for (int pad = 0; pad < 16; ++pad)
                 list.add (padKey (pad));
             return list;

@@ -6,7 +6,7 @@
 
 /** Reading numbers out of a state tree that came from outside (a host's project, a
     preset file): the text may hold anything, including "nan", "inf" or huge values. */
-namespace stateValues
+namespace state_values
 {
     /** The value as an index: truncated, clamped to lo..hi; a value that is not a
         finite number gives the default. */

@@ -55,13 +55,10 @@ TEST (DivideBuffer, ReplaysTheCapturedBarAtTheFactorsSpeed)
     auto sine = [&freq] (int ch, double position) { return 0.5 * std::sin (twoPi * freq[ch] * position / rate); };
     capture (input, captured, [&sine] (int ch, int i) { return (float) sine (ch, i); });
 
-    struct Case { float factor; double speed; };
-    for (const auto& c : { Case { 0.0f, 0.5 }, Case { 1.0f, 1.0 / 3.0 }, Case { 2.0f, 2.0 } })
+    for (const double speed : { 0.5, (double) (1.0f / 3.0f), 2.0 })
     {
         PreparedDivide divide;
-        const double speed = DivideBuffer::replaySpeedFor (c.factor);
-        EXPECT_NEAR (speed, c.speed, 1.0e-7);
-        divide.start (input, (std::int64_t) barAt120 * DivideBuffer::replayBarsFor (0.0f), speed, 15.0f);
+        divide.start (input, (std::int64_t) barAt120, speed, 15.0f);
         ASSERT_TRUE (divide.isPlaying());
         EXPECT_EQ (divide.getLoopLength(), barAt120);
         EXPECT_EQ (divide.getCrossfadeSamples(), 720);
@@ -75,7 +72,7 @@ TEST (DivideBuffer, ReplaysTheCapturedBarAtTheFactorsSpeed)
         for (int ch = 0; ch < 2; ++ch)
             for (int s = 0; s < n; ++s)
                 worst = std::max (worst, std::abs (out.getSample (ch, s) - sine (ch, firstCaptured + s * speed)));
-        EXPECT_LT (worst, 0.003) << "factor " << c.factor; // linear interpolation of a sampled sine
+        EXPECT_LT (worst, 0.003) << "speed " << speed; // linear interpolation of a sampled sine
 
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -83,7 +80,7 @@ TEST (DivideBuffer, ReplaysTheCapturedBarAtTheFactorsSpeed)
             const float* data = out.getReadPointer (ch);
             const double coarse = dominantFrequency (data, 8192, rate, 100.0, 4000.0, 20.0);
             EXPECT_NEAR (dominantFrequency (data, 8192, rate, coarse - 30.0, coarse + 30.0, 0.5), freq[ch] * speed, 1.0)
-                << "factor " << c.factor << " channel " << ch;
+                << "speed " << speed << " channel " << ch;
         }
     }
 }
@@ -293,18 +290,6 @@ TEST (DivideBuffer, LiveSpeedAndSmoothingAndStopping)
     divide.reset();
     EXPECT_EQ (divide.getLoopLength(), 0);
     EXPECT_EQ (divide.getPosition(), 0.0);
-}
-
-TEST (DivideBuffer, ChoiceTables)
-{
-    struct Case { float index; double speed; int bars; };
-    for (const auto& c : { Case { 0.0f, 0.5, 1 }, Case { 1.0f, (double) 0.33333334f, 2 }, Case { 2.0f, 2.0, 4 },
-                           Case { 2.9f, 2.0, 4 }, Case { 7.0f, 2.0, 4 }, Case { -1.0f, 0.5, 1 },
-                           Case { std::numeric_limits<float>::quiet_NaN(), 0.5, 1 } })
-    {
-        EXPECT_EQ (DivideBuffer::replaySpeedFor (c.index), c.speed) << c.index;
-        EXPECT_EQ (DivideBuffer::replayBarsFor (c.index), c.bars) << c.index;
-    }
 }
 
 TEST (DivideBuffer, StartAndReplayAreRealtimeSafe)

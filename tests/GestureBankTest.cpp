@@ -51,6 +51,17 @@ namespace
 
 TEST (GestureTables, ModuleRunsCoverTheModuleValuesAndStartWithTheirSwitch)
 {
+    // The runs in ModuleId order: stutter, gate, pitch, filter, crush, tape stop, delay, reverb,
+    // divide, flanger, drive, ring mod.
+    const std::array<ModuleValueRange, numModules> expectedRuns {{ { 0, 4 },   { 5, 10 },  { 16, 18 }, { 11, 15 },
+                                                                   { 25, 28 }, { 29, 30 }, { 19, 24 }, { 31, 34 },
+                                                                   { 35, 38 }, { 39, 44 }, { 45, 48 }, { 49, 51 } }};
+    for (int m = 0; m < numModules; ++m)
+    {
+        EXPECT_EQ (moduleValueRanges[(size_t) m].first, expectedRuns[(size_t) m].first) << m;
+        EXPECT_EQ (moduleValueRanges[(size_t) m].last, expectedRuns[(size_t) m].last) << m;
+    }
+
     std::array<int, numGestureValues> owner;
     owner.fill (-1);
     for (int m = 0; m < numModules; ++m)
@@ -64,7 +75,10 @@ TEST (GestureTables, ModuleRunsCoverTheModuleValuesAndStartWithTheirSwitch)
         }
     }
     for (int i = 0; i < numGestureValues; ++i)
-        EXPECT_EQ (owner[(size_t) i] == -1, i >= motionTargetIndex) << gestureParameterTable[(size_t) i].id;
+    {
+        EXPECT_EQ (owner[(size_t) i] == -1, i >= gesture_value::motionTarget) << gestureParameterTable[(size_t) i].id;
+        EXPECT_EQ (owner[(size_t) i], (int) gestureParameterTable[(size_t) i].module) << gestureParameterTable[(size_t) i].id;
+    }
 }
 
 TEST (GestureTables, DefaultsAreTheParameterDefaults)
@@ -201,7 +215,7 @@ TEST_F (Bank, ReloadTakesStoredValuesAndFillsWhatIsMissing)
         juce::ValueTree child ("GESTURE");
         for (int j = 0; j < moduleValueRanges[driveModule].first; ++j)
             child.setProperty (GestureBank::attributeNameFor (gestureParameterTable[(size_t) j].id), j == 7 ? 10.0f + (float) i : gestureParameterTable[(size_t) j].defaultValue, nullptr);
-        for (int j = motionTargetIndex; j < numGestureValues; ++j)
+        for (int j = gesture_value::motionTarget; j < numGestureValues; ++j)
             child.setProperty (GestureBank::attributeNameFor (gestureParameterTable[(size_t) j].id), 1.0f, nullptr);
         tree.appendChild (child, nullptr);
     }

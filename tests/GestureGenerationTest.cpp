@@ -123,11 +123,11 @@ TEST_F (Editing, GeneratedValuesStayInTheirRangesAndFollowTheIntensityRules)
             ASSERT_TRUE (isExtreme ? within (v[(size_t) idx ("ringmod.mix")], 30, 80) : within (v[(size_t) idx ("ringmod.mix")], 30, 55));
             ASSERT_TRUE (within (v[(size_t) idx ("ringmod.freq")], 40, 1280));
             ASSERT_TRUE (within (v[(size_t) idx ("delay.filterFreq")], 1000, 8000));
-            ASSERT_TRUE (isSubtle ? within (v[motionAmountIndex], 20, 50) : isExtreme ? within (v[motionAmountIndex], 50, 100) : within (v[motionAmountIndex], 30, 80));
-            ASSERT_TRUE (isSubtle ? within (v[macroMovementIndex], 30, 60) : isExtreme ? within (v[macroMovementIndex], 50, 90) : within (v[macroMovementIndex], 35, 75));
-            ASSERT_TRUE (within (v[macroSpaceIndex], 25, 70));
+            ASSERT_TRUE (isSubtle ? within (v[gesture_value::motionAmount], 20, 50) : isExtreme ? within (v[gesture_value::motionAmount], 50, 100) : within (v[gesture_value::motionAmount], 30, 80));
+            ASSERT_TRUE (isSubtle ? within (v[gesture_value::macroMovement], 30, 60) : isExtreme ? within (v[gesture_value::macroMovement], 50, 90) : within (v[gesture_value::macroMovement], 35, 75));
+            ASSERT_TRUE (within (v[gesture_value::macroSpace], 25, 70));
 
-            const float destroy = v[macroDestroyIndex];
+            const float destroy = v[gesture_value::macroDestroy];
             ASSERT_TRUE (isSubtle ? destroy == 0.0f : (destroy == 0.0f || within (destroy, 15, 50)));
         }
 
@@ -137,9 +137,9 @@ TEST_F (Editing, GeneratedValuesStayInTheirRangesAndFollowTheIntensityRules)
         expectShare (all, [] (const Values& v) { return v[(size_t) idx ("stutter.reverse")] > 0.5f; }, isExtreme ? 0.35 : 0.2, "reverse");
         expectShare (all, [] (const Values& v) { return std::abs (v[(size_t) idx ("pitch.semitones")]) == 24.0f; },
                      isSubtle ? 0.05 : (isExtreme ? 0.4 : 0.15), "two octaves");
-        expectShare (all, [] (const Values& v) { return v[macroDestroyIndex] > 0.0f; },
+        expectShare (all, [] (const Values& v) { return v[gesture_value::macroDestroy] > 0.0f; },
                      isSubtle ? 0.0 : (isExtreme ? 0.5 : 0.25), "destroy");
-        expectShare (all, [] (const Values& v) { return v[motionTargetIndex] == 0.0f; }, 0.3, "motion off");
+        expectShare (all, [] (const Values& v) { return v[gesture_value::motionTarget] == 0.0f; }, 0.3, "motion off");
         // 85 is drawn directly, or replaces one of the nine patterns with fewer than two bits.
         expectShare (all, [] (const Values& v) { return v[(size_t) idx ("gate.pattern")] == 85.0f; }, 10.0 / 256.0, "pattern 85");
     }
@@ -174,9 +174,9 @@ TEST_F (Editing, WithEveryModuleLockedOnlyMotionAndMacrosChange)
         const auto before = valuesOf (bank.slots[0]);
         bank.generateSelected (extreme);
         const auto after = valuesOf (bank.slots[0]);
-        for (int i = 0; i < motionTargetIndex; ++i)
+        for (int i = 0; i < gesture_value::motionTarget; ++i)
             ASSERT_EQ (before[(size_t) i], after[(size_t) i]) << i;
-        motionChanges += before[macroSpaceIndex] != after[macroSpaceIndex] ? 1 : 0;
+        motionChanges += before[gesture_value::macroSpace] != after[gesture_value::macroSpace] ? 1 : 0;
     }
     EXPECT_GT (motionChanges, 15);
     EXPECT_EQ (activeModules (valuesOf (bank.slots[0])), 0);
@@ -195,18 +195,18 @@ TEST_F (Editing, GeneratingShowsTheSelectedGestureAndOtherBanksLeaveTheParameter
     bank.selectGesture (4);
     bank.generateSelected (creative);
     const auto v = valuesOf (bank.slots[4]);
-    EXPECT_NEAR (param ("macro.space"), v[macroSpaceIndex], 0.051f);
-    EXPECT_NEAR ((float) gesture (4).getProperty ("macro_space"), v[macroSpaceIndex], 1e-6f);
+    EXPECT_NEAR (param ("macro.space"), v[gesture_value::macroSpace], 0.051f);
+    EXPECT_NEAR ((float) gesture (4).getProperty ("macro_space"), v[gesture_value::macroSpace], 1e-6f);
     EXPECT_EQ (bank.dirtySlots.load(), 0u);
 
     const float shown = param ("macro.space");
     bank.generateBank (2, extreme);
     EXPECT_EQ (param ("macro.space"), shown);
-    EXPECT_NEAR ((float) gesture (40).getProperty ("macro_space"), bank.slots[40].get (macroSpaceIndex), 1e-6f);
+    EXPECT_NEAR ((float) gesture (40).getProperty ("macro_space"), bank.slots[40].get (gesture_value::macroSpace), 1e-6f);
 
     bank.generateAll (subtle);
     for (int pad = 0; pad < numPads; ++pad)
-        EXPECT_EQ (bank.slots[(size_t) pad].get (macroDestroyIndex), 0.0f);
+        EXPECT_EQ (bank.slots[(size_t) pad].get (gesture_value::macroDestroy), 0.0f);
 }
 
 TEST_F (Editing, ClearingResetsUnlockedModulesMotionAndMacros)
@@ -230,7 +230,7 @@ TEST_F (Editing, ClearingResetsUnlockedModulesMotionAndMacros)
         for (int i = run.first + 1; i <= run.last; ++i)
             EXPECT_EQ (after[(size_t) i], gestureParameterTable[(size_t) i].defaultValue) << i;
     }
-    for (int i = motionTargetIndex; i < numGestureValues; ++i)
+    for (int i = gesture_value::motionTarget; i < numGestureValues; ++i)
         EXPECT_EQ (after[(size_t) i], gestureParameterTable[(size_t) i].defaultValue) << i;
     EXPECT_FLOAT_EQ (param ("gate.on"), 0.0f);
 
@@ -248,7 +248,7 @@ TEST_F (Editing, ClearingResetsUnlockedModulesMotionAndMacros)
     const auto locked = valuesOf (bank.slots[50]);
     bank.clearBank (3);
     const auto cleared = valuesOf (bank.slots[50]);
-    for (int i = 0; i < motionTargetIndex; ++i)
+    for (int i = 0; i < gesture_value::motionTarget; ++i)
         EXPECT_EQ (cleared[(size_t) i], locked[(size_t) i]);
 }
 
@@ -306,8 +306,8 @@ TEST_F (Editing, BankCopyCarriesEveryPendingEditAndKeepsNamesOnPaste)
     bank.generateBank (2, extreme);
     bank.copyBank (2);
     bank.pasteBank (0);
-    EXPECT_NEAR (param ("macro.space"), bank.slots[2 * 16 + 3].get (macroSpaceIndex), 0.051f);
-    EXPECT_EQ (bank.slots[3].get (macroSpaceIndex), bank.slots[2 * 16 + 3].get (macroSpaceIndex));
+    EXPECT_NEAR (param ("macro.space"), bank.slots[2 * 16 + 3].get (gesture_value::macroSpace), 0.051f);
+    EXPECT_EQ (bank.slots[3].get (gesture_value::macroSpace), bank.slots[2 * 16 + 3].get (gesture_value::macroSpace));
 }
 
 TEST_F (Editing, LocksAreABitMaskOnTheRoot)

@@ -217,7 +217,7 @@ TEST (GestureVoice, VolumeMotionFollowsTheCurveOverTheGesture)
         for (int s = 8; s < length / stretch; ++s)     // after the fade-in
         {
             const double p = (double) (s * stretch) / length;
-            ASSERT_NEAR (out.getSample (0, s * stretch + 5), MotionCurve::value (shape, 0, p, seed), 1.0e-5)
+            ASSERT_NEAR (out.getSample (0, s * stretch + 5), motion_curve::value (shape, 0, p, seed), 1.0e-5)
                 << shape << " " << s;
         }
     }
