@@ -18,17 +18,18 @@ namespace
         pattern
     };
 
+    /** One setting on a page: how it is edited, its caption, and which gesture value it is
+        (its parameter ID comes from the gesture table). */
     struct RowEntry
     {
         RowKind kind = RowKind::none;
         const char* caption = nullptr;
+        int value = -1;
     };
 
     constexpr int maxRowsPerPage = 5;
 
-    /** One page: the module's caption and, for each of the module's values after its on
-        switch, in the order of the gesture table, how it is edited. The parameter IDs come
-        from the gesture table (moduleValueId), never from a copy here. */
+    /** One module's page: the caption of its button (upper-cased, its title) and its settings. */
     struct PageEntry
     {
         const char* name;
@@ -38,25 +39,36 @@ namespace
     constexpr auto knob = RowKind::knob;
     constexpr auto choice = RowKind::choice;
     constexpr auto toggle = RowKind::toggle;
+    constexpr auto pattern = RowKind::pattern;
 
+    namespace v = gesture_value;
+
+    // clang-format off
     /** In ModuleId order. */
     constexpr std::array<PageEntry, numModules> pageTable {{
-        { "Stutter", {{ { choice, "Division" }, { choice, "Type" }, { knob, "Smooth" }, { toggle, "Reverse" } }} },
-        { "Gate", {{ { choice, "Division" }, { knob, "Depth" }, { knob, "Attack" }, { knob, "Release" },
-                     { RowKind::pattern, "Pattern" } }} },
-        { "Pitch", {{ { knob, "Pitch" }, { knob, "Glide" } }} },
-        { "Filter", {{ { choice, "Type" }, { knob, "Cutoff" }, { knob, "Reso" }, { knob, "Mod" } }} },
-        { "Crush", {{ { knob, "Bits" }, { knob, "Rate" }, { knob, "Mix" } }} },
-        { "Tape", {{ { knob, "Curve" } }} },
-        { "Delay", {{ { choice, "Division" }, { knob, "Feedback" }, { knob, "Filter" }, { knob, "Mix" },
-                      { toggle, "Ping-Pong" } }} },
-        { "Reverb", {{ { knob, "Size" }, { knob, "Damp" }, { knob, "Mix" } }} },
-        { "Divide", {{ { choice, "Factor" }, { choice, "Bars" }, { knob, "Smooth" } }} },
-        { "Flanger", {{ { knob, "Rate" }, { knob, "Depth" }, { knob, "Feedback" }, { knob, "Mix" },
-                        { toggle, "Stereo" } }} },
-        { "Drive", {{ { knob, "Amount" }, { knob, "Tone" }, { knob, "Mix" } }} },
-        { "Ring Mod", {{ { knob, "Freq" }, { knob, "Mix" } }} },
+        { "Stutter",  {{ { choice, "Division", v::stutterDivision }, { choice, "Type", v::stutterDivisionType },
+                         { knob, "Smooth", v::stutterSmoothing }, { toggle, "Reverse", v::stutterReverse } }} },
+        { "Gate",     {{ { choice, "Division", v::gateDivision }, { knob, "Depth", v::gateDepth },
+                         { knob, "Attack", v::gateAttack }, { knob, "Release", v::gateRelease },
+                         { pattern, "Pattern", v::gatePattern } }} },
+        { "Pitch",    {{ { knob, "Pitch", v::pitchSemitones }, { knob, "Glide", v::pitchGlide } }} },
+        { "Filter",   {{ { choice, "Type", v::filterType }, { knob, "Cutoff", v::filterCutoff },
+                         { knob, "Reso", v::filterResonance }, { knob, "Mod", v::filterMod } }} },
+        { "Crush",    {{ { knob, "Bits", v::crushBits }, { knob, "Rate", v::crushRate }, { knob, "Mix", v::crushMix } }} },
+        { "Tape",     {{ { knob, "Curve", v::tapeCurve } }} },
+        { "Delay",    {{ { choice, "Division", v::delayDivision }, { knob, "Feedback", v::delayFeedback },
+                         { knob, "Filter", v::delayFilterFreq }, { knob, "Mix", v::delayMix },
+                         { toggle, "Ping-Pong", v::delayPingPong } }} },
+        { "Reverb",   {{ { knob, "Size", v::reverbSize }, { knob, "Damp", v::reverbDamp }, { knob, "Mix", v::reverbMix } }} },
+        { "Divide",   {{ { choice, "Factor", v::divideFactor }, { choice, "Bars", v::divideBars },
+                         { knob, "Smooth", v::divideSmoothing } }} },
+        { "Flanger",  {{ { knob, "Rate", v::flangerRate }, { knob, "Depth", v::flangerDepth },
+                         { knob, "Feedback", v::flangerFeedback }, { knob, "Mix", v::flangerMix },
+                         { toggle, "Stereo", v::flangerStereo } }} },
+        { "Drive",    {{ { knob, "Amount", v::driveAmount }, { knob, "Tone", v::driveTone }, { knob, "Mix", v::driveMix } }} },
+        { "Ring Mod", {{ { knob, "Freq", v::ringModFreq }, { knob, "Mix", v::ringModMix } }} },
     }};
+    // clang-format on
 
     constexpr int numRowsOf (const PageEntry& entry)
     {
@@ -66,29 +78,27 @@ namespace
         return n;
     }
 
-    //==============================================================================
-    // The one place that reads the gesture table: the module's on switch and its settings.
-
-    constexpr int numSettingsOf (int module)
-    {
-        return moduleValueRanges[(size_t) module].last - moduleValueRanges[(size_t) module].first;
-    }
-
-    /** The parameter ID of a module's value: 0 is its on switch, 1.. its settings in table order. */
-    constexpr const char* moduleValueId (int module, int valueInModule)
-    {
-        return gestureParameterTable[(size_t) (moduleValueRanges[(size_t) module].first + valueInModule)].id;
-    }
-
-    constexpr bool everyModuleValueHasARow()
+    /** Each page edits every setting of its own module once, in the order of the gesture table. */
+    constexpr bool pagesCoverTheirModules()
     {
         for (int m = 0; m < numModules; ++m)
-            if (numRowsOf (pageTable[(size_t) m]) != numSettingsOf (m))
+        {
+            const auto range = moduleValueRanges[(size_t) m];
+            const auto& entry = pageTable[(size_t) m];
+
+            if (numRowsOf (entry) != range.last - range.first)
                 return false;
+
+            for (int r = 0; r < numRowsOf (entry); ++r)
+                if (entry.rows[(size_t) r].value != range.first + 1 + r)
+                    return false;
+        }
         return true;
     }
 
-    static_assert (everyModuleValueHasARow(), "each setting of a module has exactly one row on its page");
+    static_assert (pagesCoverTheirModules(), "each setting of a module has exactly one row on its page");
+
+    const char* parameterIdOf (int value) { return gestureParameterTable[(size_t) value].id; }
 
     //==============================================================================
     constexpr int gatePage = gateModule;
@@ -110,7 +120,7 @@ ModulePanel::ModulePanel (QuorvaneProcessor& processor)
 
         auto& page = pages.emplace_back();
         page.name = entry.name;
-        page.onParamID = moduleValueId (index, 0);
+        page.onParamID = parameterIdOf (moduleValueRanges[(size_t) index].first);
 
         page.activeButton = std::make_unique<juce::ToggleButton> ("Active");
         addChildComponent (*page.activeButton);
@@ -136,7 +146,7 @@ ModulePanel::ModulePanel (QuorvaneProcessor& processor)
         for (int r = 0; r < numRowsOf (entry); ++r)
         {
             const auto& rowEntry = entry.rows[(size_t) r];
-            const auto* paramID = moduleValueId (index, r + 1);
+            const auto* paramID = parameterIdOf (rowEntry.value);
 
             switch (rowEntry.kind)
             {

@@ -11,7 +11,7 @@ using namespace editor_testing;
 
 namespace
 {
-    const int patternIndex = gestureValueIndex ("gate.pattern");
+    constexpr int patternIndex = gesture_value::gatePattern;
 
     /** What a listener of the parameter hears: gesture begins and ends, and values as plain numbers. */
     struct ParameterRecorder : juce::AudioProcessorParameter::Listener

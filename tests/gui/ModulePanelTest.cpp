@@ -307,7 +307,7 @@ TEST_F (ModulePanelTest, SelectPageClampsItsIndex)
 
 TEST_F (ModulePanelTest, ActiveReachesTheSelectedGestureAndTintsItsModuleButton)
 {
-    const auto filterOn = gestureValueIndex ("filter.on");
+    const auto filterOn = gesture_value::filterOn;
     processor.gestureBank.selectGesture (2);
     panel.selectPage (3);
 
