@@ -95,6 +95,25 @@ namespace editor_testing
         return true;
     }
 
+    /** A left-button mouse event on the component at a point of its own, as the mouse
+        sends it: for calling mouseDown, mouseDrag and mouseUp directly. */
+    inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position,
+                                          juce::Point<float> mouseDownPosition, bool dragged = false)
+    {
+        const auto now = juce::Time::getCurrentTime();
+        return { juce::Desktop::getInstance().getMainMouseSource(), position,
+                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
+                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
+                 juce::MouseInputSource::defaultTiltY, &component, &component, now,
+                 mouseDownPosition, now, 1, dragged };
+    }
+
+    inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position)
+    {
+        return mouseEventAt (component, position, position);
+    }
+
     /** The embedded fonts in place for the whole process while it lives, as an open editor
         installs them: a MaelricLookAndFeel as JUCE's default look-and-feel. */
     struct ScopedEmbeddedFonts
