@@ -269,12 +269,13 @@ void MotionPanel::resized()
     directionLabel.setBounds (row.removeFromLeft (28));
     directionBank->setBounds (row);
 
-    // The fader cap is taller than the other rows; its row takes the cap's full height so
-    // the cap is never clipped.
+    // The fader cap is taller than the other rows: its row is as tall as the cap, and the
+    // slider reaches into the gaps above and below by the drop shadow's 2 px offset, so
+    // neither the cap nor its shadow is clipped.
     area.removeFromTop (gap);
     row = area.removeFromTop (amountRowHeight);
     amountLabel.setBounds (row.removeFromLeft (labelWidth));
-    amountSlider.setBounds (row);
+    amountSlider.setBounds (row.expanded (0, amountShadowOffset));
 
     area.removeFromTop (6);
     curvePreview.setBounds (area);

@@ -117,6 +117,9 @@ public:
     /** Height of the amount row: that of the fader cap, which is drawn centred on the track. */
     static constexpr int amountRowHeight = 34;
 
+    /** How far below the cap its shadow is drawn: the slider reaches this far past its row. */
+    static constexpr int amountShadowOffset = 2;
+
     // The controls (tests reach them here).
     juce::ComboBox& getTargetBox() noexcept { return targetBox; }
     juce::ComboBox& getShapeBox() noexcept { return shapeBox; }
