@@ -65,6 +65,8 @@ TEST (Concurrency, DisplaysPaintWhileTheProcessorPreparesAgain)
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
     while (prepares.load() < 60 && juce::Time::getMillisecondCounter() < deadline)
     {
+        visualizer.frameRepaintArea();
+        preview.frameRepaintArea();
         {
             juce::Graphics g (image);
             visualizer.paintEntireComponent (g, false);

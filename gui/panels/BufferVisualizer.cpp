@@ -15,6 +15,7 @@ BufferVisualizer::BufferVisualizer (const CaptureBuffer& captureToShow, const Ge
     : capture (captureToShow),
       engine (engineToFollow)
 {
+    shown = readFrame();
     setInterceptsMouseClicks (false, false);
     startTimerHz (30);
 }
@@ -43,17 +44,26 @@ BufferVisualizer::Frame BufferVisualizer::readFrame() const noexcept
     return frame;
 }
 
+juce::RectangleList<int> BufferVisualizer::frameRepaintArea()
+{
+    const auto previous = shown;
+    shown = readFrame();
+
+    juce::RectangleList<int> area;
+    if (! (shown == previous))
+        area.add (getLocalBounds());
+    return area;
+}
+
 void BufferVisualizer::timerCallback()
 {
-    if (! paintedOnce || ! (readFrame() == painted))
-        repaint();
+    for (const auto& r : frameRepaintArea())
+        repaint (r);
 }
 
 void BufferVisualizer::paint (juce::Graphics& g)
 {
-    const auto frame = readFrame();
-    painted = frame;
-    paintedOnce = true;
+    const auto& frame = shown;
 
     const auto area = getLocalBounds().toFloat();
     MaelricLookAndFeel::drawScreen (g, area, dark, 4.0f,

@@ -17,8 +17,8 @@ class QuorvaneProcessor;
 
     It reads only the capture buffer's counters and pinned reads and the engine's published
     status, never audio-thread state. A frame repaints only this component, and only when
-    the capture count or the marker moved; the envelope is brought up to date from the
-    samples written since the last paint. Message thread. */
+    the capture count or the engine's status changed; the envelope is brought up to date
+    from the samples written since the last paint. Message thread. */
 class BufferVisualizer : public juce::Component,
                          public juce::Timer
 {
@@ -34,16 +34,22 @@ public:
     void setDark (bool shouldBeDark);
     bool isDark() const noexcept { return dark; }
 
+    /** Draws the envelope, its colour and the marker as the last frame read them. */
     void paint (juce::Graphics&) override;
 
-    /** One frame: repaints when something shown has changed since the last paint. */
+    /** One frame: repaints frameRepaintArea(). */
     void timerCallback() override;
+
+    /** Reads the capture count and the engine's status for a new frame and gives the part of
+        the display that must be repainted for it: all of it when new input arrived or the
+        status changed, nothing otherwise. */
+    juce::RectangleList<int> frameRepaintArea();
 
     /** The envelope as of the last paint. */
     const WaveformEnvelope& getEnvelope() const noexcept { return envelope; }
 
 private:
-    /** What a paint shows besides the colours: a frame with the same one repaints nothing. */
+    /** What a frame reads: a frame that reads the same as the last one repaints nothing. */
     struct Frame
     {
         std::uint64_t totalWritten = 0;
@@ -65,8 +71,9 @@ private:
     bool dark = false;
 
     WaveformEnvelope envelope;
-    Frame painted;
-    bool paintedOnce = false;
+
+    // The values of the last frame, which paint draws.
+    Frame shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (BufferVisualizer)
 };

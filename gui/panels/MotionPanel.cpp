@@ -52,6 +52,7 @@ MotionCurvePreview::MotionCurvePreview (juce::AudioProcessorValueTreeState& stat
         if (const auto* id = targetModules[target].onParameterID)
             moduleOnValues[(size_t) target] = state.getRawParameterValue (id);
 
+    shown = readFrame();
     setInterceptsMouseClicks (false, false);
     startTimerHz (30);
 }
@@ -109,10 +110,42 @@ MotionCurvePreview::Frame MotionCurvePreview::readFrame() const noexcept
     return frame;
 }
 
+juce::Rectangle<int> MotionCurvePreview::markerRepaintBounds (float position) const
+{
+    if (position < 0.0f)
+        return {};
+
+    const auto plot = plotArea (getLocalBounds().toFloat());
+    const juce::Rectangle<float> marker (plot.getX() + plot.getWidth() * position - 1.0f, 2.0f,
+                                         2.0f, (float) getHeight() - 4.0f);
+    return marker.getSmallestIntegerContainer().expanded (1, 0).getIntersection (getLocalBounds());
+}
+
+juce::RectangleList<int> MotionCurvePreview::frameRepaintArea()
+{
+    const auto previous = shown;
+    shown = readFrame();
+
+    juce::RectangleList<int> area;
+    if (shown == previous)
+        return area;
+
+    if (shown.showsTheSameMotionAs (previous))
+    {
+        area.add (markerRepaintBounds (previous.markerPosition));
+        area.add (markerRepaintBounds (shown.markerPosition));
+    }
+    else
+    {
+        area.add (getLocalBounds());
+    }
+    return area;
+}
+
 void MotionCurvePreview::timerCallback()
 {
-    if (! paintedOnce || ! (readFrame() == painted))
-        repaint();
+    for (const auto& r : frameRepaintArea())
+        repaint (r);
 }
 
 const juce::Path& MotionCurvePreview::strokedCurve (juce::Rectangle<float> plot, int shape, int direction)
@@ -138,9 +171,7 @@ const juce::Path& MotionCurvePreview::strokedCurve (juce::Rectangle<float> plot,
 
 void MotionCurvePreview::paint (juce::Graphics& g)
 {
-    const auto frame = readFrame();
-    painted = frame;
-    paintedOnce = true;
+    const auto& frame = shown;
 
     const auto area = getLocalBounds().toFloat();
     MaelricLookAndFeel::drawScreen (g, area, dark, 4.0f,

@@ -33,10 +33,17 @@ public:
     void setDark (bool shouldBeDark);
     bool isDark() const noexcept { return dark; }
 
+    /** Draws the motion as the last frame read it. */
     void paint (juce::Graphics&) override;
 
-    /** One frame: repaints when something shown has changed since the last paint. */
+    /** One frame: repaints frameRepaintArea(). */
     void timerCallback() override;
+
+    /** Reads the motion and the playing position for a new frame and gives the part of the
+        preview that must be repainted for it: nothing when nothing changed, the old and the
+        new marker when only the marker moved (the usual frame while a gesture plays),
+        everything otherwise. */
+    juce::RectangleList<int> frameRepaintArea();
 
     /** The seed of the Random shape in the preview. */
     static constexpr std::uint32_t previewSeed = 12345;
@@ -55,21 +62,27 @@ public:
     static juce::String inactiveModuleWarning (int target);
 
 private:
-    /** What a paint shows besides the colours: a frame with the same one repaints nothing. */
+    /** What a frame reads: a frame that reads the same as the last one repaints nothing. */
     struct Frame
     {
         int target = 0, shape = 0, direction = 0;
         bool moduleOff = false;
         float markerPosition = -1.0f; // -1: no marker
 
-        bool operator== (const Frame& other) const noexcept
+        bool showsTheSameMotionAs (const Frame& other) const noexcept
         {
             return target == other.target && shape == other.shape && direction == other.direction
-                   && moduleOff == other.moduleOff && markerPosition == other.markerPosition;
+                   && moduleOff == other.moduleOff;
+        }
+
+        bool operator== (const Frame& other) const noexcept
+        {
+            return showsTheSameMotionAs (other) && markerPosition == other.markerPosition;
         }
     };
 
     Frame readFrame() const noexcept;
+    juce::Rectangle<int> markerRepaintBounds (float position) const;
     const juce::Path& strokedCurve (juce::Rectangle<float> plot, int shape, int direction);
 
     juce::AudioProcessorValueTreeState& state;
@@ -87,8 +100,9 @@ private:
     juce::Rectangle<float> curvePlot;
     int curveShape = -1, curveDirection = -1;
 
-    Frame painted;
-    bool paintedOnce = false;
+    // What paint draws: the values of the last frame, so that a paint of part of the
+    // preview never mixes them with newer ones.
+    Frame shown;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (MotionCurvePreview)
 };

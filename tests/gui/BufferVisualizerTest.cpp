@@ -45,7 +45,12 @@ namespace
             visualizer.setBounds (0, 0, width, height);
         }
 
-        juce::Image paint() { return paintComponent (visualizer); }
+        /** A frame, then a paint of the whole display. */
+        juce::Image paint()
+        {
+            visualizer.frameRepaintArea();
+            return paintComponent (visualizer);
+        }
 
         /** The bare screen: the same display before anything is recorded. */
         juce::Image background()
@@ -343,6 +348,7 @@ TEST (BufferVisualizer, MarkerFollowsProgressWhileBlocksAreProcessed)
     for (int block = 0; block < 80; ++block)
     {
         play();
+        visualizer.frameRepaintArea();
         const auto image = paintComponent (visualizer);
         const auto centre = markerCentre (image, 40);
         const auto published = processor.engine.voices[(size_t) processor.engine.activeVoice.load()].progress.load();
@@ -363,4 +369,32 @@ TEST (BufferVisualizer, MarkerFollowsProgressWhileBlocksAreProcessed)
 
     EXPECT_GE (blocksWithMarker, 40); // 0.5 s of 512-sample blocks
     EXPECT_GT (lastCentre, 330.0f);   // it reached the end
+}
+
+// A frame repaints the whole display when new input arrived or the engine's status changed,
+// and nothing when nothing did.
+TEST (BufferVisualizer, FrameRepaintsOnlyWhenSomethingChanged)
+{
+    Display display;
+    auto frame = [&] { return display.visualizer.frameRepaintArea(); };
+    const juce::Rectangle<int> whole (0, 0, 360, 192);
+
+    frame();
+    EXPECT_TRUE (frame().isEmpty());
+
+    writeSignal (display.capture, 480, [] (std::uint64_t) { return 0.1f; });
+    EXPECT_EQ (frame().getBounds(), whole);
+    EXPECT_TRUE (frame().isEmpty());
+
+    display.status.playing (0.2f);
+    EXPECT_EQ (frame().getBounds(), whole);
+    display.status.playing (0.21f);
+    EXPECT_EQ (frame().getBounds(), whole);
+    EXPECT_TRUE (frame().isEmpty());
+
+    display.status.ringingOut();
+    EXPECT_EQ (frame().getBounds(), whole);
+    display.status.silent();
+    EXPECT_EQ (frame().getBounds(), whole);
+    EXPECT_TRUE (frame().isEmpty());
 }

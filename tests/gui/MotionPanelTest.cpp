@@ -42,7 +42,12 @@ namespace
             set ("motion.direction", (float) direction);
         }
 
-        juce::Image paint() { return paintComponent (preview); }
+        /** A frame, then a paint of the whole preview. */
+        juce::Image paint()
+        {
+            preview.frameRepaintArea();
+            return paintComponent (preview);
+        }
 
         /** The bare screen of the preview. */
         juce::Image screen()
@@ -317,6 +322,63 @@ TEST (MotionCurvePreview, TinyPreviewDrawsADegenerateCurveAtTheInsetCorner)
     }
 }
 
+// While a gesture plays, a frame repaints only the marker's old and new place, and that
+// gives the same picture as a paint of everything; a change of the motion repaints all of
+// the preview, a frame without change nothing.
+TEST (MotionCurvePreview, FrameRepaintsOnlyWhatChanged)
+{
+    PreviewRig rig;
+    rig.motion (2, MotionCurve::decel, MotionCurve::down); // the warning crosses the marker's way
+    const auto plot = rig.plot();
+    const juce::Rectangle<int> whole (0, 0, 400, 112);
+
+    auto picture = rig.paint();
+    EXPECT_TRUE (rig.preview.frameRepaintArea().isEmpty());
+
+    float previous = -1.0f;
+    for (const float progress : { 0.0f, 0.05f, 0.45f, 0.46f, 1.0f, 0.0f })
+    {
+        rig.status.playing (progress);
+        const auto area = rig.preview.frameRepaintArea();
+        ASSERT_FALSE (area.isEmpty());
+
+        // Only thin strips at the old and the new marker.
+        for (const auto& r : area)
+        {
+            EXPECT_LE (r.getWidth(), 10) << "progress " << progress;
+            const float x = (float) r.getCentreX();
+            const bool atNew = std::abs (x - (plot.getX() + plot.getWidth() * progress)) < 4.0f;
+            const bool atOld = previous >= 0.0f && std::abs (x - (plot.getX() + plot.getWidth() * previous)) < 4.0f;
+            EXPECT_TRUE (atNew || atOld) << "progress " << progress << ", strip at " << r.toString();
+        }
+
+        // What was under the strips goes (the bay behind the preview is painted again there).
+        for (const auto& r : area)
+            picture.clear (r);
+        {
+            juce::Graphics g (picture);
+            g.reduceClipRegion (area);
+            rig.preview.paintEntireComponent (g, false);
+        }
+        // The same picture, but for rounding at the strips' edges where the renderer clips.
+        const auto full = paintComponent (rig.preview);
+        int different = 0;
+        for (int y = 0; y < full.getHeight(); ++y)
+            for (int x = 0; x < full.getWidth(); ++x)
+                different += coloursClose (picture.getPixelAt (x, y), full.getPixelAt (x, y), 3) ? 0 : 1;
+        EXPECT_EQ (different, 0) << "progress " << progress;
+        previous = progress;
+    }
+
+    rig.status.silent();
+    EXPECT_LE (rig.preview.frameRepaintArea().getBounds().getWidth(), 10);
+    rig.set ("motion.shape", (float) MotionCurve::impulse);
+    EXPECT_EQ (rig.preview.frameRepaintArea().getBounds(), whole);
+    rig.set ("pitch.on", 1.0f);
+    EXPECT_EQ (rig.preview.frameRepaintArea().getBounds(), whole);
+    EXPECT_TRUE (rig.preview.frameRepaintArea().isEmpty());
+}
+
 // With the processor running, the preview's marker moves with the gesture's progress.
 TEST (MotionCurvePreview, MarkerFollowsProgressWhileBlocksAreProcessed)
 {
@@ -342,6 +404,7 @@ TEST (MotionCurvePreview, MarkerFollowsProgressWhileBlocksAreProcessed)
     {
         buffer.clear();
         processor.processBlock (buffer, midi);
+        preview.frameRepaintArea();
         const auto centre = markerCentre (paintComponent (preview), 60);
         const auto progress = processor.engine.voices[(size_t) processor.engine.activeVoice.load()].progress.load();
 
