@@ -169,6 +169,25 @@ const juce::Path& MotionCurvePreview::strokedCurve (juce::Rectangle<float> plot,
     return curveOutline;
 }
 
+const juce::GlyphArrangement& MotionCurvePreview::warningText (juce::Rectangle<float> plot, int target)
+{
+    if (plot == warningPlot && target == warningTarget)
+        return warningGlyphs;
+
+    // Centred in the bottom strip of the plot, cut short with an ellipsis when too long.
+    const float stripHeight = juce::jmin (16.0f, plot.getHeight());
+    const juce::Rectangle<float> strip (plot.getX(), plot.getBottom() - stripHeight, plot.getWidth(), stripHeight);
+
+    warningGlyphs.clear();
+    warningGlyphs.addCurtailedLineOfText (editorFont (11.0f, juce::Font::bold), inactiveModuleWarning (target),
+                                          0.0f, 0.0f, strip.getWidth(), true);
+    warningGlyphs.justifyGlyphs (0, warningGlyphs.getNumGlyphs(), strip.getX(), strip.getY(),
+                                 strip.getWidth(), strip.getHeight(), juce::Justification::centred);
+    warningPlot = plot;
+    warningTarget = target;
+    return warningGlyphs;
+}
+
 void MotionCurvePreview::paint (juce::Graphics& g)
 {
     const auto& frame = shown;
@@ -191,13 +210,13 @@ void MotionCurvePreview::paint (juce::Graphics& g)
     g.setColour (accent);
     g.fillPath (strokedCurve (plot, frame.shape, frame.direction));
 
+    // While a gesture plays a frame paints only thin strips: only the letters in them are drawn.
     if (frame.moduleOff)
     {
-        const float stripHeight = juce::jmin (16.0f, plot.getHeight());
-        g.setFont (editorFont (11.0f, juce::Font::bold));
-        g.drawText (inactiveModuleWarning (frame.target),
-                    juce::Rectangle<float> (plot.getX(), plot.getBottom() - stripHeight, plot.getWidth(), stripHeight),
-                    juce::Justification::centred, true);
+        const auto clip = g.getClipBounds().toFloat();
+        for (const auto& glyph : warningText (plot, frame.target))
+            if (! glyph.isWhitespace() && glyph.getBounds().intersects (clip))
+                glyph.draw (g);
     }
 
     if (frame.markerPosition >= 0.0f)

@@ -84,6 +84,7 @@ private:
     Frame readFrame() const noexcept;
     juce::Rectangle<int> markerRepaintBounds (float position) const;
     const juce::Path& strokedCurve (juce::Rectangle<float> plot, int shape, int direction);
+    const juce::GlyphArrangement& warningText (juce::Rectangle<float> plot, int target);
 
     juce::AudioProcessorValueTreeState& state;
     const GestureEngine& engine;
@@ -99,6 +100,11 @@ private:
     juce::Path curveOutline;
     juce::Rectangle<float> curvePlot;
     int curveShape = -1, curveDirection = -1;
+
+    // The laid-out warning of the last paint, kept while the target and the size stay.
+    juce::GlyphArrangement warningGlyphs;
+    juce::Rectangle<float> warningPlot;
+    int warningTarget = -1;
 
     // What paint draws: the values of the last frame, so that a paint of part of the
     // preview never mixes them with newer ones.
