@@ -210,10 +210,11 @@ void MotionCurvePreview::paint (juce::Graphics& g)
     g.setColour (accent);
     g.fillPath (strokedCurve (plot, frame.shape, frame.direction));
 
-    // While a gesture plays a frame paints only thin strips: only the letters in them are drawn.
+    // While a gesture plays a frame paints only thin strips: only the letters in them are
+    // drawn (with a margin for ink that reaches past a letter's box).
     if (frame.moduleOff)
     {
-        const auto clip = g.getClipBounds().toFloat();
+        const auto clip = g.getClipBounds().toFloat().expanded (2.0f);
         for (const auto& glyph : warningText (plot, frame.target))
             if (! glyph.isWhitespace() && glyph.getBounds().intersects (clip))
                 glyph.draw (g);
