@@ -8,6 +8,8 @@
 #include "look/MaelricLookAndFeel.h"
 #include "panels/PlayingPosition.h"
 
+#include <iterator>
+
 namespace
 {
     /** Motion target (as in "motion.target") to the on switch and the name of its module. */
@@ -40,9 +42,8 @@ MotionCurvePreview::MotionCurvePreview (QuorvaneProcessor& processor)
 {
 }
 
-MotionCurvePreview::MotionCurvePreview (juce::AudioProcessorValueTreeState& stateToRead, const GestureEngine& engineToFollow)
-    : state (stateToRead),
-      engine (engineToFollow)
+MotionCurvePreview::MotionCurvePreview (juce::AudioProcessorValueTreeState& state, const GestureEngine& engineToFollow)
+    : engine (engineToFollow)
 {
     targetValue = state.getRawParameterValue ("motion.target");
     shapeValue = state.getRawParameterValue ("motion.shape");
@@ -106,7 +107,10 @@ MotionCurvePreview::Frame MotionCurvePreview::readFrame() const noexcept
         if (const auto* on = moduleOnValues[(size_t) frame.target])
             frame.moduleOff = on->load() < 0.5f;
 
-    frame.markerPosition = playingGesturePosition (engine).value_or (-1.0f);
+    // "Motion off" shows no marker: its moves need no repaint.
+    if (frame.target != 0)
+        frame.markerPosition = playingGesturePosition (engine).value_or (-1.0f);
+
     return frame;
 }
 
@@ -186,6 +190,12 @@ const juce::GlyphArrangement& MotionCurvePreview::warningText (juce::Rectangle<f
     warningPlot = plot;
     warningTarget = target;
     return warningGlyphs;
+}
+
+void MotionCurvePreview::lookAndFeelChanged()
+{
+    warningTarget = -1;
+    repaint();
 }
 
 void MotionCurvePreview::paint (juce::Graphics& g)

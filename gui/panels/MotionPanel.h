@@ -3,6 +3,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <array>
+#include <cstdint>
 #include <memory>
 
 #include "panels/ChoiceBank.h"
@@ -15,9 +16,10 @@ class QuorvaneProcessor;
     the module the motion moves is switched off. Target "Off" shows "Motion off" alone.
 
     The curve is the voices' own (MotionCurve::value) with one fixed seed for the Random
-    shape, so the preview shows one example of it. It reads the motion parameters, the
-    target module's on switch and the engine's published status; a frame repaints only this
-    component, and only when one of them changed. Clicks pass through it. Message thread. */
+    shape, so the preview shows one example of it. Once a frame it reads the motion
+    parameters, the target module's on switch and the engine's published status, and
+    repaints only what changed in this component: while a gesture plays, usually just the
+    marker's old and new place. Clicks pass through it. Message thread. */
 class MotionCurvePreview : public juce::Component,
                            public juce::Timer
 {
@@ -35,6 +37,9 @@ public:
 
     /** Draws the motion as the last frame read it. */
     void paint (juce::Graphics&) override;
+
+    /** Lays the warning out again with the fonts of the new look. */
+    void lookAndFeelChanged() override;
 
     /** One frame: repaints frameRepaintArea(). */
     void timerCallback() override;
@@ -54,6 +59,7 @@ public:
     /** The plot inside a preview of these bounds: 6 px in from every edge, never negative. */
     static juce::Rectangle<float> plotArea (juce::Rectangle<float> bounds);
 
+private:
     /** Where curve point i (0..96) of a shape and direction lies in a plot area: the curve
         value c at y = top + 3h/4 - c h/2, so the curve keeps to the middle half. */
     static juce::Point<float> curvePoint (juce::Rectangle<float> plot, int shape, int direction, int i);
@@ -61,7 +67,6 @@ public:
     /** The warning for a target whose module is switched off; empty for Off and Volume. */
     static juce::String inactiveModuleWarning (int target);
 
-private:
     /** What a frame reads: a frame that reads the same as the last one repaints nothing. */
     struct Frame
     {
@@ -86,7 +91,6 @@ private:
     const juce::Path& strokedCurve (juce::Rectangle<float> plot, int shape, int direction);
     const juce::GlyphArrangement& warningText (juce::Rectangle<float> plot, int target);
 
-    juce::AudioProcessorValueTreeState& state;
     const GestureEngine& engine;
     bool dark = false;
 
