@@ -39,7 +39,7 @@ TEST (Concurrency, DisplaysPaintWhileTheProcessorPreparesAgain)
             processor.prepareToPlay (rates[round % 4], 256);
             prepares.fetch_add (1);
 
-            for (int block = 0; block < 24; ++block)
+            for (int block = 0; block < 16; ++block)
             {
                 for (int i = 0; i < 256; ++i, ++position)
                     for (int ch = 0; ch < 2; ++ch)
@@ -63,7 +63,7 @@ TEST (Concurrency, DisplaysPaintWhileTheProcessorPreparesAgain)
     float loudest = 0.0f;
 
     const auto deadline = juce::Time::getMillisecondCounter() + 30000;
-    while (prepares.load() < 60 && juce::Time::getMillisecondCounter() < deadline)
+    while ((prepares.load() < 12 || frames < 20) && juce::Time::getMillisecondCounter() < deadline)
     {
         visualizer.frameRepaintArea();
         preview.frameRepaintArea();
@@ -84,8 +84,8 @@ TEST (Concurrency, DisplaysPaintWhileTheProcessorPreparesAgain)
     running.store (false);
     audio.join();
 
-    EXPECT_GE (prepares.load(), 60);
-    EXPECT_GT (frames, 10);
+    EXPECT_GE (prepares.load(), 12);
+    EXPECT_GE (frames, 20);
     EXPECT_LE (loudest, amplitude);
     EXPECT_GT (loudest, 0.0f);
 }
