@@ -18,7 +18,7 @@ namespace
     constexpr int capacity12s = 12 * 48000;
     constexpr double twoPi = 6.283185307179586;
 
-    /** Writes samples of a signal at absolute positions, in blocks, into channel 0 (and 1). */
+    /** Writes samples of a signal at absolute positions, in blocks, into every row. */
     template <typename Signal>
     void writeSignal (CaptureBuffer& capture, std::uint64_t count, Signal&& signalAt, int block = 480)
     {
