@@ -1,0 +1,102 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <functional>
+#include <map>
+#include <vector>
+
+class QuorvaneProcessor;
+
+/** The editor's overlay for finding and loading presets: a search box, a category filter,
+    a "Favorites" filter, a "Close" button and the list of presets, each row with its
+    favourite star and its category. A click on a row's star toggles the favourite; a click
+    elsewhere on the row takes an undo snapshot and loads the preset.
+
+    Reading a preset's category parses its whole file, and the store finds a user file by
+    listing the folder, so the rows never ask the store: each refresh reads the list and the
+    favourites once and keeps every preset's category, re-reading only the user files that
+    changed since the last refresh. Painting reads nothing from disk.
+
+    Message thread only. */
+class PresetBrowserView : public juce::Component,
+                          public juce::ListBoxModel
+{
+public:
+    /** Called with the name of a preset that a row click loaded. */
+    std::function<void (const juce::String&)> onPresetPicked;
+
+    /** Called by "Close". */
+    std::function<void()> onClose;
+
+    explicit PresetBrowserView (QuorvaneProcessor& processor);
+    ~PresetBrowserView() override;
+
+    /** Reads the preset list and the favourites again, applies the search text and the two
+        filters, and updates the list. The editor calls it before it shows the view. */
+    void refresh();
+
+    //==============================================================================
+    void lookAndFeelChanged() override;
+    void paint (juce::Graphics&) override;
+    void resized() override;
+
+    int getNumRows() override;
+    void paintListBoxItem (int rowNumber, juce::Graphics&, int width, int height, bool rowIsSelected) override;
+    void listBoxItemClicked (int row, const juce::MouseEvent&) override;
+
+    /** Rows to the left of this x are the star column: a click there toggles the favourite. */
+    static constexpr int starColumnWidth = 28;
+
+private:
+    friend struct PresetBrowserViewTestAccess;
+
+    /** One preset of the last refresh, as its row shows it. */
+    struct PresetEntry
+    {
+        juce::String name;
+        juce::String category;
+        bool favourite = false;
+    };
+
+    /** What a preset's category was read from: its user file's size and modification time,
+        or nothing for a factory preset (whose embedded document never changes). */
+    struct FileStamp
+    {
+        juce::int64 size = -1;
+        juce::int64 modified = -1;
+
+        bool operator== (const FileStamp& other) const noexcept
+        {
+            return size == other.size && modified == other.modified;
+        }
+    };
+
+    struct CachedCategory
+    {
+        FileStamp stamp;
+        juce::String category;
+    };
+
+    void applyLookSettings();
+    void rebuildEntries();
+    std::map<juce::String, FileStamp> stampUserPresetFiles() const;
+    const PresetEntry* entryForRow (int row) const;
+
+    QuorvaneProcessor& processorRef;
+
+    juce::Label titleLabel;
+    juce::TextEditor searchBox;
+    juce::ComboBox categoryBox;
+    juce::ToggleButton favouritesToggle { "Favorites" };
+    juce::ListBox presetList;
+    juce::TextButton closeButton { "Close" };
+
+    juce::StringArray shownNames;
+
+    std::vector<PresetEntry> entries;            // every preset of the last refresh, in list order
+    std::vector<size_t> shownEntries;            // the entry of each row, parallel to shownNames
+    std::map<juce::String, CachedCategory> categoryCache; // kept across refreshes
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserView)
+};
