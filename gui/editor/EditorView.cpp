@@ -1,6 +1,6 @@
 #include "QuorvaneEditor.h"
 
-#include "StateProperties.h"
+#include "state/StateProperties.h"
 
 void QuorvaneEditor::applyView (bool lite)
 {

@@ -1,6 +1,6 @@
 #include "QuorvaneEditor.h"
 
-#include "StateProperties.h"
+#include "state/StateProperties.h"
 #include "editor/SliderDragCount.h"
 #include "look/EditorFonts.h"
 
@@ -114,6 +114,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     const bool green = accentButton.getToggleState();
     lookAndFeel.setAccent (green);
     contextMenuLookAndFeel.setAccent (green);
+    grid.getMenuLookAndFeel().setAccent (green);
 
     liteButton.setTooltip ("Switches to the compact LITE view (pads, banks and engine knobs only) -- visual only, "
                            "no effect on the sound");
@@ -174,11 +175,23 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     canvas.addAndMakeVisible (nextPresetButton);
 
     browseButton.setTooltip ("Preset browser: search, categories, favorites");
+    browseButton.onClick = [this]
+    {
+        presetBrowser.refresh();
+        presetBrowser.setVisible (true);
+        presetBrowser.toFront (true);
+    };
     canvas.addAndMakeVisible (browseButton);
 
     intensityRow->applyHeaderStyle();
     styleHeaderButtons();
 
+    presetBrowser.onClose = [this] { presetBrowser.setVisible (false); };
+    presetBrowser.onPresetPicked = [this] (const juce::String& name)
+    {
+        refreshPresetBox (name);
+        repaint();
+    };
     canvas.addChildComponent (presetBrowser);
 
     refreshPresetBox (root.get (ids::currentPresetName, juce::String()).toString());

@@ -8,12 +8,16 @@
 
 #include "QuorvaneProcessor.h"
 #include "editor/EditorLayout.h"
-#include "editor/PendingPanels.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "look/ContextMenuLookAndFeel.h"
 #include "look/MaelricLookAndFeel.h"
 #include "look/ScopedDefaultLookAndFeel.h"
+#include "panels/BufferVisualizer.h"
 #include "panels/ChoiceBank.h"
+#include "panels/GestureGridView.h"
+#include "panels/ModulePanel.h"
+#include "panels/MotionPanel.h"
+#include "panels/PresetBrowserView.h"
 
 /** The plug-in's window: one design canvas per view (full and LITE), scaled uniformly to the
     window, carrying every control; the editor itself paints the chassis and the bays behind it.
@@ -154,10 +158,10 @@ private:
     /** Holds every control in design-canvas pixels; resized scales it to the window. */
     juce::Component canvas;
 
-    pendingPanels::Panel grid { "GestureGridView" };
-    pendingPanels::Panel modulePanel { "ModulePanel" };
-    pendingPanels::Panel motionPanel { "MotionPanel" };
-    pendingPanels::Panel visualizer { "BufferVisualizer" };
+    GestureGridView grid { processorRef };
+    ModulePanel modulePanel { processorRef };
+    MotionPanel motionPanel { processorRef };
+    BufferVisualizer visualizer { processorRef };
 
     std::array<MacroSlider, 4> macroSliders;
     std::array<juce::Label, 4> macroLabels;
@@ -174,7 +178,7 @@ private:
     juce::TextButton saveButton { "SAVE" };
     juce::TextButton starButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85")) };
     juce::TextButton browseButton { "BROWSE" };
-    pendingPanels::Panel presetBrowser { "PresetBrowserView" };
+    PresetBrowserView presetBrowser { processorRef };
     juce::TextButton prevPresetButton { "<" }, nextPresetButton { ">" };
     juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
     juce::ComboBox presetBox;

@@ -1,7 +1,7 @@
 #include "BufferVisualizer.h"
 
-#include "CaptureBuffer.h"
-#include "GestureEngine.h"
+#include "capture/CaptureBuffer.h"
+#include "gesture/GestureEngine.h"
 #include "QuorvaneProcessor.h"
 #include "look/MaelricLookAndFeel.h"
 #include "panels/PlayingPosition.h"

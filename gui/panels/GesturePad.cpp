@@ -1,7 +1,7 @@
 #include "GesturePad.h"
 
 #include "QuorvaneProcessor.h"
-#include "StateProperties.h"
+#include "state/StateProperties.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "look/ContextMenuLookAndFeel.h"
 

@@ -29,6 +29,7 @@ public:
 
     /** Light or dark styling of the bay and its screen. */
     void setDark (bool shouldBeDark);
+    bool isDark() const noexcept { return dark; }
 
     /** The title row and the page's screen, as last laid out. */
     juce::Rectangle<int> getTitleArea() const noexcept { return titleArea; }

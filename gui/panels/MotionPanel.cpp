@@ -1,7 +1,7 @@
 #include "MotionPanel.h"
 
-#include "GestureEngine.h"
-#include "MotionCurve.h"
+#include "gesture/GestureEngine.h"
+#include "dsp/MotionCurve.h"
 #include "QuorvaneProcessor.h"
 #include "editor/SliderDragCount.h"
 #include "look/EditorFonts.h"
@@ -81,7 +81,7 @@ juce::Rectangle<float> MotionCurvePreview::plotArea (juce::Rectangle<float> boun
 juce::Point<float> MotionCurvePreview::curvePoint (juce::Rectangle<float> plot, int shape, int direction, int i)
 {
     const double t = (double) i / (double) (numCurvePoints - 1);
-    const auto c = MotionCurve::value (shape, direction, t, previewSeed);
+    const auto c = motion_curve::value (shape, direction, t, previewSeed);
     const auto w = (double) plot.getWidth(), h = (double) plot.getHeight();
 
     return { (float) ((double) plot.getX() + t * w),

@@ -15,7 +15,7 @@ class QuorvaneProcessor;
     second on a small screen, with a bar at the playing gesture's position and a warning when
     the module the motion moves is switched off. Target "Off" shows "Motion off" alone.
 
-    The curve is the voices' own (MotionCurve::value) with one fixed seed for the Random
+    The curve is the voices' own (motion_curve::value) with one fixed seed for the Random
     shape, so the preview shows one example of it. Once a frame it reads the motion
     parameters, the target module's on switch and the engine's published status, and
     repaints only what changed in this component: while a gesture plays, usually just the

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "GestureEngine.h"
+#include "gesture/GestureEngine.h"
 
 /** Where the playing gesture is, 0..1, for the position markers of the waveform display and
     the motion preview; nothing while no gesture plays. A released gesture that is still

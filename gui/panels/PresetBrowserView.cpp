@@ -1,6 +1,6 @@
 #include "PresetBrowserView.h"
 
-#include "PresetManager.h"
+#include "state/PresetManager.h"
 #include "QuorvaneProcessor.h"
 #include "look/MaelricLookAndFeel.h"
 

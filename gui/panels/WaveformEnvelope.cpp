@@ -1,6 +1,6 @@
 #include "WaveformEnvelope.h"
 
-#include "CaptureBuffer.h"
+#include "capture/CaptureBuffer.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #include "DisplayTestSupport.h"
 
-#include "CaptureBuffer.h"
+#include "capture/CaptureBuffer.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
 #include "panels/BufferVisualizer.h"

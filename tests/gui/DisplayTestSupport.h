@@ -6,7 +6,7 @@
 
 #include "EditorTestSupport.h"
 
-#include "GestureEngine.h"
+#include "gesture/GestureEngine.h"
 
 #include <optional>
 

@@ -12,7 +12,7 @@
 #include "MessageLoop.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
-#include "StateProperties.h"
+#include "state/StateProperties.h"
 #include "editor/QuorvaneEditor.h"
 
 struct QuorvaneEditorTestAccess
@@ -42,11 +42,11 @@ struct QuorvaneEditorTestAccess
     static juce::Slider& outputFader (E& e) { return e.outputFader; }
     static juce::Label& padKeyLegend (E& e) { return e.padKeyLegend; }
     static juce::Label& titleLabel (E& e) { return e.titleLabel; }
-    static juce::Component& presetBrowser (E& e) { return e.presetBrowser; }
-    static pendingPanels::Panel& modulePanel (E& e) { return e.modulePanel; }
-    static pendingPanels::Panel& motionPanel (E& e) { return e.motionPanel; }
-    static pendingPanels::Panel& visualizer (E& e) { return e.visualizer; }
-    static juce::Component& grid (E& e) { return e.grid; }
+    static PresetBrowserView& presetBrowser (E& e) { return e.presetBrowser; }
+    static ModulePanel& modulePanel (E& e) { return e.modulePanel; }
+    static MotionPanel& motionPanel (E& e) { return e.motionPanel; }
+    static BufferVisualizer& visualizer (E& e) { return e.visualizer; }
+    static GestureGridView& grid (E& e) { return e.grid; }
 
     static juce::ToggleButton& toggle (E& e, const juce::String& caption)
     {

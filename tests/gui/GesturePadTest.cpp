@@ -2,7 +2,7 @@
 
 #include <set>
 
-#include "StateProperties.h"
+#include "state/StateProperties.h"
 
 using namespace editor_testing;
 

@@ -1,7 +1,7 @@
 #include "DisplayTestSupport.h"
 
 #include "MessageLoop.h"
-#include "MotionCurve.h"
+#include "dsp/MotionCurve.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
 #include "editor/SliderDragCount.h"
@@ -86,7 +86,7 @@ namespace
 
 //==============================================================================
 // For every shape and direction, the drawn curve passes through the 97 points of the
-// voices' own curve (MotionCurve::value with the preview's seed) and draws nothing else.
+// voices' own curve (motion_curve::value with the preview's seed) and draws nothing else.
 TEST (MotionCurvePreview, CurveFollowsTheVoicesCurveForEveryShapeAndDirection)
 {
     PreviewRig rig;
@@ -104,7 +104,7 @@ TEST (MotionCurvePreview, CurveFollowsTheVoicesCurveForEveryShapeAndDirection)
         for (int i = 0; i < MotionCurvePreview::numCurvePoints; ++i)
         {
             const double t = i / 96.0;
-            const auto c = MotionCurve::value (shape, direction, t, seed);
+            const auto c = motion_curve::value (shape, direction, t, seed);
             expected.push_back ({ plot.getX() + (float) t * plot.getWidth(),
                                   plot.getY() + 0.75f * plot.getHeight() - c * plot.getHeight() / 2.0f });
         }
@@ -148,9 +148,9 @@ TEST (MotionCurvePreview, CurveFollowsTheVoicesCurveForEveryShapeAndDirection)
     for (const auto& size : { juce::Point<int> (400, 112), juce::Point<int> (300, 90) })
     {
         rig.preview.setSize (size.x, size.y);
-        for (int shape = MotionCurve::line; shape <= MotionCurve::random; ++shape)
+        for (int shape = motion_curve::line; shape <= motion_curve::random; ++shape)
         {
-            for (int direction = MotionCurve::up; direction <= MotionCurve::upDown; ++direction)
+            for (int direction = motion_curve::up; direction <= motion_curve::upDown; ++direction)
             {
                 SCOPED_TRACE (testing::Message() << size.x << " x " << size.y << ", shape " << shape << ", direction " << direction);
                 rig.motion (volumeTarget, shape, direction);
@@ -176,15 +176,15 @@ TEST (MotionCurvePreview, KeyPointsOfLineAndRandom)
     };
 
     std::vector<KeyPoint> points {
-        { MotionCurve::line, MotionCurve::upDown, 0.0, 0.0f },
-        { MotionCurve::line, MotionCurve::upDown, 0.5, 1.0f },
-        { MotionCurve::line, MotionCurve::upDown, 1.0, 0.0f },
-        { MotionCurve::line, MotionCurve::down, 0.0, 1.0f },
-        { MotionCurve::line, MotionCurve::down, 0.25, 0.75f },
-        { MotionCurve::line, MotionCurve::down, 1.0, 0.0f },
+        { motion_curve::line, motion_curve::upDown, 0.0, 0.0f },
+        { motion_curve::line, motion_curve::upDown, 0.5, 1.0f },
+        { motion_curve::line, motion_curve::upDown, 1.0, 0.0f },
+        { motion_curve::line, motion_curve::down, 0.0, 1.0f },
+        { motion_curve::line, motion_curve::down, 0.25, 0.75f },
+        { motion_curve::line, motion_curve::down, 1.0, 0.0f },
     };
     for (std::uint32_t k = 0; k <= 8; ++k)
-        points.push_back ({ MotionCurve::random, MotionCurve::up, k / 8.0, randomPoint (k) });
+        points.push_back ({ motion_curve::random, motion_curve::up, k / 8.0, randomPoint (k) });
 
     for (const auto& p : points)
     {
@@ -246,7 +246,7 @@ TEST (MotionCurvePreview, WarningWhileTheTargetModuleIsOff)
 
     for (const auto& c : cases)
     {
-        rig.motion (c.target, MotionCurve::sCurve, MotionCurve::up);
+        rig.motion (c.target, motion_curve::sCurve, motion_curve::up);
         rig.set (c.onSwitch, 1.0f);
         auto expected = rig.paint();
         EXPECT_EQ (countPixelsNear (expected.getClippedImage (strip.toNearestInt()), accent, 40), 0) << c.text;
@@ -263,7 +263,7 @@ TEST (MotionCurvePreview, WarningWhileTheTargetModuleIsOff)
     }
 
     // Volume moves no module: no warning whatever is switched off.
-    rig.motion (volumeTarget, MotionCurve::sCurve, MotionCurve::up);
+    rig.motion (volumeTarget, motion_curve::sCurve, motion_curve::up);
     for (const auto& c : cases)
         rig.set (c.onSwitch, 0.0f);
     const auto image = rig.paint();
@@ -275,7 +275,7 @@ TEST (MotionCurvePreview, WarningWhileTheTargetModuleIsOff)
 TEST (MotionCurvePreview, MarkerShowsThePlayingPosition)
 {
     PreviewRig rig;
-    rig.motion (volumeTarget, MotionCurve::line, MotionCurve::up);
+    rig.motion (volumeTarget, motion_curve::line, motion_curve::up);
     const auto plot = rig.plot();
 
     EXPECT_FALSE (markerCentre (rig.paint(), 4).has_value());
@@ -305,9 +305,9 @@ TEST (MotionCurvePreview, TinyPreviewDrawsADegenerateCurveAtTheInsetCorner)
     PreviewRig rig (10, 8);
     EXPECT_EQ (rig.plot(), juce::Rectangle<float> (6.0f, 6.0f, 0.0f, 0.0f));
 
-    for (int shape = MotionCurve::line; shape <= MotionCurve::random; ++shape)
+    for (int shape = motion_curve::line; shape <= motion_curve::random; ++shape)
     {
-        rig.motion (volumeTarget, shape, MotionCurve::upDown);
+        rig.motion (volumeTarget, shape, motion_curve::upDown);
         const auto image = rig.paint();
         const auto screen = rig.screen();
         for (int y = 0; y < image.getHeight(); ++y)
@@ -328,7 +328,7 @@ TEST (MotionCurvePreview, TinyPreviewDrawsADegenerateCurveAtTheInsetCorner)
 TEST (MotionCurvePreview, FrameRepaintsOnlyWhatChanged)
 {
     PreviewRig rig;
-    rig.motion (2, MotionCurve::decel, MotionCurve::down); // the warning crosses the marker's way
+    rig.motion (2, motion_curve::decel, motion_curve::down); // the warning crosses the marker's way
     const auto plot = rig.plot();
     const juce::Rectangle<int> whole (0, 0, 400, 112);
 
@@ -372,7 +372,7 @@ TEST (MotionCurvePreview, FrameRepaintsOnlyWhatChanged)
 
     rig.status.silent();
     EXPECT_LE (rig.preview.frameRepaintArea().getBounds().getWidth(), 10);
-    rig.set ("motion.shape", (float) MotionCurve::impulse);
+    rig.set ("motion.shape", (float) motion_curve::impulse);
     EXPECT_EQ (rig.preview.frameRepaintArea().getBounds(), whole);
     rig.set ("pitch.on", 1.0f);
     EXPECT_EQ (rig.preview.frameRepaintArea().getBounds(), whole);

@@ -3,7 +3,7 @@
 #include "MessageLoop.h"
 #include "ScopedConfigFolder.h"
 
-#include "PresetManager.h"
+#include "state/PresetManager.h"
 #include "QuorvaneProcessor.h"
 #include "look/Alt3dLookAndFeel.h"
 

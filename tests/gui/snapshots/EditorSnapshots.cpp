@@ -10,7 +10,7 @@
 #include <iostream>
 
 #include "QuorvaneProcessor.h"
-#include "StateProperties.h"
+#include "state/StateProperties.h"
 #include "editor/EditorLayout.h"
 #include "editor/QuorvaneEditor.h"
 
