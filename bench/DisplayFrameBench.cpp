@@ -4,7 +4,7 @@
 
 #include "BenchSupport.h"
 
-#include "CaptureBuffer.h"
+#include "capture/CaptureBuffer.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "look/ScopedDefaultLookAndFeel.h"
 #include "panels/BufferVisualizer.h"

@@ -27,31 +27,32 @@ TEST (Concurrency, DisplaysPaintWhileTheProcessorPreparesAgain)
 
     // The audio side: prepare at another rate, then play a few dozen blocks of a sine with
     // pad presses, and again.
-    std::thread audio ([&]
-    {
-        const double rates[] = { 44100.0, 48000.0, 96000.0, 22050.0 };
-        juce::AudioBuffer<float> buffer (2, 256);
-        juce::MidiBuffer midi;
-        std::uint64_t position = 0;
-
-        for (int round = 0; running.load() && round < 400; ++round)
+    std::thread audio (
+        [&]
         {
-            processor.prepareToPlay (rates[round % 4], 256);
-            prepares.fetch_add (1);
+            const double rates[] = { 44100.0, 48000.0, 96000.0, 22050.0 };
+            juce::AudioBuffer<float> buffer (2, 256);
+            juce::MidiBuffer midi;
+            std::uint64_t position = 0;
 
-            for (int block = 0; block < 16; ++block)
+            for (int round = 0; running.load() && round < 400; ++round)
             {
-                for (int i = 0; i < 256; ++i, ++position)
-                    for (int ch = 0; ch < 2; ++ch)
-                        buffer.setSample (ch, i, amplitude * std::sin (0.005f * (float) (position % 125664)));
+                processor.prepareToPlay (rates[round % 4], 256);
+                prepares.fetch_add (1);
 
-                midi.clear();
-                if (block == 2)
-                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + round % 16, (juce::uint8) 100), 5);
-                processor.processBlock (buffer, midi);
+                for (int block = 0; block < 16; ++block)
+                {
+                    for (int i = 0; i < 256; ++i, ++position)
+                        for (int ch = 0; ch < 2; ++ch)
+                            buffer.setSample (ch, i, amplitude * std::sin (0.005f * (float) (position % 125664)));
+
+                    midi.clear();
+                    if (block == 2)
+                        midi.addEvent (juce::MidiMessage::noteOn (1, 36 + round % 16, (juce::uint8) 100), 5);
+                    processor.processBlock (buffer, midi);
+                }
             }
-        }
-    });
+        });
 
     BufferVisualizer visualizer (processor);
     visualizer.setBounds (0, 0, 360, 192);

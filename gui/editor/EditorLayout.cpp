@@ -107,8 +107,8 @@ namespace editorLayout
 
     WindowSize fullSizeForWidth (int width)
     {
-        const int lo = juce::jmax (fullResizeLimits.minWidth,
-                                   (int) std::ceil (fullResizeLimits.minHeight * fullAspectRatio));
+        const int lo =
+            juce::jmax (fullResizeLimits.minWidth, (int) std::ceil (fullResizeLimits.minHeight * fullAspectRatio));
         const int hi = juce::jmax (lo, juce::jmin (fullResizeLimits.maxWidth,
                                                    (int) std::floor (fullResizeLimits.maxHeight * fullAspectRatio)));
         const int w = width < lo ? lo : juce::jmin (width, hi);

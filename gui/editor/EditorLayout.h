@@ -52,7 +52,10 @@ namespace editorLayout
     {
         int width = 0, height = 0;
 
-        bool operator== (const WindowSize& other) const noexcept { return width == other.width && height == other.height; }
+        bool operator== (const WindowSize& other) const noexcept
+        {
+            return width == other.width && height == other.height;
+        }
         bool operator!= (const WindowSize& other) const noexcept { return ! operator== (other); }
     };
 
@@ -60,7 +63,10 @@ namespace editorLayout
     constexpr WindowSize fullDesignSize { 1396, 756 };
 
     /** Design canvas of the LITE view, taller when the spectrum is shown. */
-    constexpr WindowSize liteDesignSize (bool spectrumShown) noexcept { return { 536, spectrumShown ? 1072 : 972 }; }
+    constexpr WindowSize liteDesignSize (bool spectrumShown) noexcept
+    {
+        return { 536, spectrumShown ? 1072 : 972 };
+    }
 
     /** Width / height of the full view's window. */
     constexpr double fullAspectRatio = 1.8465608465608465;

@@ -19,7 +19,8 @@ namespace
 
         juce::Rectangle<float> operator() (juce::Rectangle<int> r) const
         {
-            return { (float) r.getX() * sx, (float) r.getY() * sy, (float) r.getWidth() * sx, (float) r.getHeight() * sy };
+            return { (float) r.getX() * sx, (float) r.getY() * sy, (float) r.getWidth() * sx,
+                     (float) r.getHeight() * sy };
         }
     };
 
@@ -39,10 +40,8 @@ namespace
     void paintFullHeaders (juce::Graphics& g, DesignScale scale, bool motionShown, bool dark)
     {
         static constexpr BayHeader headers[] = {
-            { "GESTURES", 19.0f, 114.0f, 90.0f },
-            { "ENGINE", 546.0f, 114.0f, 90.0f },
-            { "MODULES", 937.0f, 114.0f, 110.0f },
-            { "MOTION", 937.0f, 455.0f, 100.0f },
+            { "GESTURES", 19.0f, 114.0f, 90.0f },  { "ENGINE", 546.0f, 114.0f, 90.0f },
+            { "MODULES", 937.0f, 114.0f, 110.0f }, { "MOTION", 937.0f, 455.0f, 100.0f },
             { "OUTPUT", 19.0f, 699.0f, 110.0f },
         };
 
@@ -56,19 +55,20 @@ namespace
 
             const float left = header.x * scale.sx;
             const float textLeft = left + 9.0f;
-            const juce::Rectangle<int> area (juce::roundToInt (textLeft),
-                                             juce::roundToInt (header.y * scale.sy),
-                                             juce::roundToInt (juce::jmax (0.0f, (left + header.width * scale.sx) - textLeft)),
-                                             juce::roundToInt (16.0f * scale.sy));
+            const juce::Rectangle<int> area (
+                juce::roundToInt (textLeft), juce::roundToInt (header.y * scale.sy),
+                juce::roundToInt (juce::jmax (0.0f, (left + header.width * scale.sx) - textLeft)),
+                juce::roundToInt (16.0f * scale.sy));
             g.drawText (header.text, area, juce::Justification::centredLeft, true);
         }
 
         g.setColour (dark ? ThemePalette::paleGrey.withAlpha (0.6f) : ThemePalette::chassisLight.withAlpha (0.75f));
         g.setFont (editorFont (11.0f));
-        g.drawText (juce::String (juce::CharPointer_UTF8 ("16 GESTURES  \xc2\xb7  12 MODULES  \xc2\xb7  MOTION PER GESTURE")),
-                    juce::Rectangle<int> (juce::roundToInt (1000.0f * scale.sx), juce::roundToInt (703.0f * scale.sy),
-                                          juce::roundToInt (364.0f * scale.sx), juce::roundToInt (34.0f * scale.sy)),
-                    juce::Justification::centredRight, true);
+        g.drawText (
+            juce::String (juce::CharPointer_UTF8 ("16 GESTURES  \xc2\xb7  12 MODULES  \xc2\xb7  MOTION PER GESTURE")),
+            juce::Rectangle<int> (juce::roundToInt (1000.0f * scale.sx), juce::roundToInt (703.0f * scale.sy),
+                                  juce::roundToInt (364.0f * scale.sx), juce::roundToInt (34.0f * scale.sy)),
+            juce::Justification::centredRight, true);
     }
 
     juce::Rectangle<int> grownByFour (juce::Rectangle<int> r)
@@ -124,7 +124,8 @@ void QuorvaneEditor::lookAndFeelChanged()
     for (auto* label : { &titleLabel, &lengthCaption, &quantizeCaption })
         label->setColour (juce::Label::textColourId, text);
 
-    for (auto* toggle : { &onButton, &latchButton, &keysButton, &darkButton, &accentButton, &liteButton, &spectrumButton })
+    for (auto* toggle :
+         { &onButton, &latchButton, &keysButton, &darkButton, &accentButton, &liteButton, &spectrumButton })
         toggle->setColour (juce::ToggleButton::textColourId, text);
 
     tempoLabel.setColour (juce::Label::textColourId, tempoLabel.findColour (juce::ComboBox::textColourId));

@@ -5,14 +5,14 @@
 void QuorvaneEditor::resized()
 {
     const bool lite = liteButton.getToggleState();
-    const auto design = lite ? editorLayout::liteDesignSize (spectrumButton.getToggleState())
-                             : editorLayout::fullDesignSize;
+    const auto design =
+        lite ? editorLayout::liteDesignSize (spectrumButton.getToggleState()) : editorLayout::fullDesignSize;
 
     canvas.setTransform ({});
     canvas.setBounds (0, 0, design.width, design.height);
 
-    const float scale = juce::jmin ((float) getWidth() / (float) design.width,
-                                    (float) getHeight() / (float) design.height);
+    const float scale =
+        juce::jmin ((float) getWidth() / (float) design.width, (float) getHeight() / (float) design.height);
 
     // An empty window has no scale to show the canvas at (a transform without an inverse).
     if (scale > 0.0f)

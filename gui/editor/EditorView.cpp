@@ -5,12 +5,13 @@
 void QuorvaneEditor::applyView (bool lite)
 {
     for (auto* component : std::initializer_list<juce::Component*> {
-             &onButton, &lengthCaption, &lengthBox, &quantizeCaption, &quantizeBox, &latchButton, &keysButton,
-             &tempoLabel, &prevPresetButton, &nextPresetButton, &presetBox, &saveButton, &starButton,
-             &browseButton, &undoButton, &redoButton, intensityRow.get(), &randomButton, &allButton,
-             &clearButton, &clearAllButton, &gestureInfoLabel, &padKeyLegend, &divButton, &gestureNameDisplay,
-             &triggerButton, &modulePanel, &motionPanel, &motionButton, &outputCaption, &outputFader,
-             &limitButton })
+             &onButton,       &lengthCaption,     &lengthBox,    &quantizeCaption,  &quantizeBox,
+             &latchButton,    &keysButton,        &tempoLabel,   &prevPresetButton, &nextPresetButton,
+             &presetBox,      &saveButton,        &starButton,   &browseButton,     &undoButton,
+             &redoButton,     intensityRow.get(), &randomButton, &allButton,        &clearButton,
+             &clearAllButton, &gestureInfoLabel,  &padKeyLegend, &divButton,        &gestureNameDisplay,
+             &triggerButton,  &modulePanel,       &motionPanel,  &motionButton,     &outputCaption,
+             &outputFader,    &limitButton })
         component->setVisible (! lite);
 
     dryWetCaption.setVisible (true);

@@ -23,24 +23,23 @@ namespace
     }
 }
 
-const std::array<QuorvaneEditor::KnobSpec, 4> QuorvaneEditor::macroKnobs {{
-    { "macro.repeat", "REPEAT", "Length of the stutter fragments, +/-2 octaves (50 = neutral). Div: steps by x4 x2 x1 x1/2 x1/4", 50.0f },
+const std::array<QuorvaneEditor::KnobSpec, 4> QuorvaneEditor::macroKnobs { {
+    { "macro.repeat", "REPEAT",
+      "Length of the stutter fragments, +/-2 octaves (50 = neutral). Div: steps by x4 x2 x1 x1/2 x1/4", 50.0f },
     { "macro.movement", "MOVEMENT", "Amount of modulation (curves + filter sweep)", 50.0f },
     { "macro.space", "SPACE", "Delay and reverb send level", 50.0f },
     { "macro.destroy", "DESTROY", "Destruction: progressive bitcrush", 0.0f },
-}};
+} };
 
-const std::array<QuorvaneEditor::KnobSpec, 4> QuorvaneEditor::engineKnobs {{
+const std::array<QuorvaneEditor::KnobSpec, 4> QuorvaneEditor::engineKnobs { {
     { "ringmod.freq", "RING FREQ", "Ring mod frequency (Ring Mod module)", 220.0f },
     { "pitch.semitones", "PITCH", "Pitch in semitones (Pitch module)", -12.0f },
     { "delay.mix", "DELAY D/W", "Delay dry/wet (Delay module)", 35.0f },
     { "filter.cutoff", "FILTER CUT", "Cutoff frequency (Filter module)", 1200.0f },
-}};
+} };
 
 //==============================================================================
-QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
-    : juce::AudioProcessorEditor (p),
-      processorRef (p)
+QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEditor (p), processorRef (p)
 {
     namespace ids = state_properties;
     auto& root = processorRef.getRootProperties();
@@ -98,7 +97,8 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     keysButton.setToggleState ((bool) root.get (ids::uiKeysEnabled, true), juce::dontSendNotification);
     canvas.addAndMakeVisible (keysButton);
 
-    darkButton.setTooltip ("Switches the chassis and the 5 bays to dark styling -- visual only, no effect on the sound");
+    darkButton.setTooltip (
+        "Switches the chassis and the 5 bays to dark styling -- visual only, no effect on the sound");
     darkButton.setToggleState ((bool) root.get (ids::uiDarkMode, false), juce::dontSendNotification);
     canvas.addAndMakeVisible (darkButton);
     const bool dark = darkButton.getToggleState();
@@ -147,9 +147,9 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p)
     for (auto* button : { &randomButton, &allButton, &clearButton, &clearAllButton })
         canvas.addAndMakeVisible (button);
 
-    intensityRow = std::make_unique<ChoiceBank> ([this] { return getIntensity(); },
-                                                 [this] (int index) { setIntensity (index); },
-                                                 juce::StringArray { "SUBTLE", "CREATIVE", "EXTREME" });
+    intensityRow =
+        std::make_unique<ChoiceBank> ([this] { return getIntensity(); }, [this] (int index) { setIntensity (index); },
+                                      juce::StringArray { "SUBTLE", "CREATIVE", "EXTREME" });
     intensityRow->setTooltip ("Randomization intensity (Random)");
     canvas.addAndMakeVisible (*intensityRow);
 
@@ -322,10 +322,11 @@ void QuorvaneEditor::setUpBankButtons()
 
 void QuorvaneEditor::styleHeaderButtons()
 {
-    for (auto* button : { &randomButton, &allButton, &clearButton, &clearAllButton, &saveButton, &starButton,
-                          &browseButton, &undoButton, &redoButton, &prevPresetButton, &nextPresetButton,
-                          static_cast<juce::TextButton*> (&bankButtons[0]), static_cast<juce::TextButton*> (&bankButtons[1]),
-                          static_cast<juce::TextButton*> (&bankButtons[2]), static_cast<juce::TextButton*> (&bankButtons[3]) })
+    for (auto* button :
+         { &randomButton, &allButton, &clearButton, &clearAllButton, &saveButton, &starButton, &browseButton,
+           &undoButton, &redoButton, &prevPresetButton, &nextPresetButton,
+           static_cast<juce::TextButton*> (&bankButtons[0]), static_cast<juce::TextButton*> (&bankButtons[1]),
+           static_cast<juce::TextButton*> (&bankButtons[2]), static_cast<juce::TextButton*> (&bankButtons[3]) })
     {
         setFlag (*button, StyleProperty::maelricHeaderButton, true);
         button->setColour (juce::TextButton::textColourOffId, headerButtonTextOff);
@@ -338,7 +339,7 @@ void QuorvaneEditor::applyViewSizeRules (bool lite, bool spectrumShown)
 
     if (auto* sizeRules = getConstrainer())
         sizeRules->setFixedAspectRatio (lite ? editorLayout::liteAspectRatio (spectrumShown)
-                                               : editorLayout::fullAspectRatio);
+                                             : editorLayout::fullAspectRatio);
 
     setResizeLimits (limits.minWidth, limits.minHeight, limits.maxWidth, limits.maxHeight);
 }

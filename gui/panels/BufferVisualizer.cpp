@@ -12,8 +12,7 @@ BufferVisualizer::BufferVisualizer (QuorvaneProcessor& processor)
 }
 
 BufferVisualizer::BufferVisualizer (const CaptureBuffer& captureToShow, const GestureEngine& engineToFollow)
-    : capture (captureToShow),
-      engine (engineToFollow)
+    : capture (captureToShow), engine (engineToFollow)
 {
     shown = readFrame();
     setInterceptsMouseClicks (false, false);
@@ -91,7 +90,7 @@ void BufferVisualizer::paint (juce::Graphics& g)
     if (frame.markerPosition >= 0.0f)
     {
         g.setColour (ThemePalette::screenText.withAlpha (0.8f));
-        g.fillRect (juce::Rectangle<float> (area.getX() + area.getWidth() * frame.markerPosition - 1.0f,
-                                            area.getY(), 2.0f, area.getHeight()));
+        g.fillRect (juce::Rectangle<float> (area.getX() + area.getWidth() * frame.markerPosition - 1.0f, area.getY(),
+                                            2.0f, area.getHeight()));
     }
 }

@@ -19,8 +19,7 @@ class QuorvaneProcessor;
     status, never audio-thread state. A frame repaints only this component, and only when
     the capture count or the engine's status changed; the envelope is brought up to date
     from the samples written since the last paint. Message thread. */
-class BufferVisualizer : public juce::Component,
-                         public juce::Timer
+class BufferVisualizer : public juce::Component, public juce::Timer
 {
 public:
     explicit BufferVisualizer (QuorvaneProcessor& processor);

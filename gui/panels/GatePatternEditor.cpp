@@ -7,14 +7,16 @@ namespace
     constexpr int numSteps = 8;
 }
 
-GatePatternEditor::GatePatternEditor (juce::RangedAudioParameter& patternParameter)
-    : parameter (patternParameter)
+GatePatternEditor::GatePatternEditor (juce::RangedAudioParameter& patternParameter) : parameter (patternParameter)
 {
-    attachment = std::make_unique<juce::ParameterAttachment> (parameter, [this] (float value)
-    {
-        pattern = (int) value;
-        repaint();
-    }, nullptr);
+    attachment = std::make_unique<juce::ParameterAttachment> (
+        parameter,
+        [this] (float value)
+        {
+            pattern = (int) value;
+            repaint();
+        },
+        nullptr);
 
     pattern = 0;
     attachment->sendInitialUpdate();
@@ -43,7 +45,8 @@ void GatePatternEditor::paint (juce::Graphics& g)
 
     for (int i = 0; i < numSteps; ++i)
     {
-        const juce::Rectangle<float> cell ((float) i * cellWidth + 1.5f, 0.0f, juce::jmax (0.0f, cellWidth - 3.0f), height);
+        const juce::Rectangle<float> cell ((float) i * cellWidth + 1.5f, 0.0f, juce::jmax (0.0f, cellWidth - 3.0f),
+                                           height);
         const auto on = (pattern & (1 << i)) != 0;
 
         if (on)

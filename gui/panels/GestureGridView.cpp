@@ -2,8 +2,7 @@
 
 #include "QuorvaneProcessor.h"
 
-GestureGridView::GestureGridView (QuorvaneProcessor& processor)
-    : processorRef (processor)
+GestureGridView::GestureGridView (QuorvaneProcessor& processor) : processorRef (processor)
 {
     // A click between the pads must not move the focus either (see GesturePad).
     setMouseClickGrabsKeyboardFocus (false);

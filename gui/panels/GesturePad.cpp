@@ -6,9 +6,7 @@
 #include "look/ContextMenuLookAndFeel.h"
 
 GesturePad::GesturePad (QuorvaneProcessor& processor, int index, ContextMenuLookAndFeel* menuLookAndFeelToUse)
-    : processorRef (processor),
-      padIndex (index),
-      menuLookAndFeel (menuLookAndFeelToUse)
+    : processorRef (processor), padIndex (index), menuLookAndFeel (menuLookAndFeelToUse)
 {
     setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
@@ -72,9 +70,7 @@ void GesturePad::applyKeyCommand (int command)
             repaint();
             break;
 
-        case PadCommand::copy:
-            bank.copyGesture (padIndex);
-            break;
+        case PadCommand::copy: bank.copyGesture (padIndex); break;
 
         case PadCommand::paste:
             if (bank.gestureClipboard.isValid())
@@ -85,17 +81,14 @@ void GesturePad::applyKeyCommand (int command)
             }
             break;
 
-        case PadCommand::learnNote:
-            processorRef.learnTarget.store (midi_learn::firstPadTarget + padIndex);
-            break;
+        case PadCommand::learnNote: processorRef.learnTarget.store (midi_learn::firstPadTarget + padIndex); break;
 
         case PadCommand::restoreDefaultNote:
             processorRef.resetPadNote (padIndex);
             repaint();
             break;
 
-        default:
-            break;
+        default: break;
     }
 }
 
@@ -214,7 +207,8 @@ void GesturePad::paintBody (juce::Graphics& g, juce::Rectangle<float> area, juce
     else
     {
         const auto& colours = MaelricLookAndFeel::getColours (*this);
-        juce::ColourGradient gradient (colours.padTop, area.getTopLeft(), colours.padBottom, area.getBottomRight(), false);
+        juce::ColourGradient gradient (colours.padTop, area.getTopLeft(), colours.padBottom, area.getBottomRight(),
+                                       false);
         gradient.addColour (0.45, colours.padMiddle);
         g.setGradientFill (gradient);
         g.fillRoundedRectangle (area, corner);

@@ -12,12 +12,12 @@ struct PadCommand
 {
     enum : int
     {
-        regenerate = 1,         ///< undo snapshot, new values for the pad's gesture
-        clear = 2,              ///< undo snapshot, reset the gesture, stop the pad
-        copy = 3,               ///< into the gesture clipboard
-        paste = 4,              ///< from the gesture clipboard, with an undo snapshot, when it holds one
-        learnNote = 5,          ///< arm the MIDI learn of the pad's note
-        restoreDefaultNote = 6  ///< give the pad its default note back
+        regenerate = 1,        ///< undo snapshot, new values for the pad's gesture
+        clear = 2,             ///< undo snapshot, reset the gesture, stop the pad
+        copy = 3,              ///< into the gesture clipboard
+        paste = 4,             ///< from the gesture clipboard, with an undo snapshot, when it holds one
+        learnNote = 5,         ///< arm the MIDI learn of the pad's note
+        restoreDefaultNote = 6 ///< give the pad its default note back
     };
 };
 

@@ -98,7 +98,10 @@ namespace
 
     static_assert (pagesCoverTheirModules(), "each setting of a module has exactly one row on its page");
 
-    const char* parameterIdOf (int value) { return gestureParameterTable[(size_t) value].id; }
+    const char* parameterIdOf (int value)
+    {
+        return gestureParameterTable[(size_t) value].id;
+    }
 
     //==============================================================================
     constexpr int gatePage = gateModule;
@@ -108,9 +111,7 @@ namespace
 }
 
 //==============================================================================
-ModulePanel::ModulePanel (QuorvaneProcessor& processor)
-    : processorRef (processor),
-      apvts (processor.apvts)
+ModulePanel::ModulePanel (QuorvaneProcessor& processor) : processorRef (processor), apvts (processor.apvts)
 {
     pages.reserve (pageTable.size());
 
@@ -132,9 +133,7 @@ ModulePanel::ModulePanel (QuorvaneProcessor& processor)
         page.lockButton->setTooltip (lockTooltip);
         addChildComponent (*page.lockButton);
         page.lockButton->onClick = [this, index]
-        {
-            processorRef.gestureBank.setGenerateLock (index, pages[(size_t) index].lockButton->getToggleState());
-        };
+        { processorRef.gestureBank.setGenerateLock (index, pages[(size_t) index].lockButton->getToggleState()); };
 
         auto* button = moduleButtons.add (std::make_unique<juce::TextButton> (page.name));
         button->setClickingTogglesState (false);
@@ -150,11 +149,11 @@ ModulePanel::ModulePanel (QuorvaneProcessor& processor)
 
             switch (rowEntry.kind)
             {
-                case RowKind::knob:    addSliderRow (page, paramID, rowEntry.caption); break;
-                case RowKind::choice:  addChoiceRow (page, paramID, rowEntry.caption); break;
-                case RowKind::toggle:  addToggleRow (page, paramID, rowEntry.caption); break;
+                case RowKind::knob: addSliderRow (page, paramID, rowEntry.caption); break;
+                case RowKind::choice: addChoiceRow (page, paramID, rowEntry.caption); break;
+                case RowKind::toggle: addToggleRow (page, paramID, rowEntry.caption); break;
                 case RowKind::pattern: addPatternRow (page, paramID, rowEntry.caption); break;
-                case RowKind::none:    break;
+                case RowKind::none: break;
             }
         }
     }
@@ -197,16 +196,14 @@ void ModulePanel::addSliderRow (Page& page, const char* paramID, const juce::Str
 
     auto* valueLabel = row.valueLabel.get();
     knobRef.onValueChange = [&knobRef, valueLabel]
-    {
-        valueLabel->setText (juce::String (knobRef.getValue(), 1), juce::dontSendNotification);
-    };
+    { valueLabel->setText (juce::String (knobRef.getValue(), 1), juce::dontSendNotification); };
 
     addChildComponent (knobRef);
     row.control = std::move (knobSlider);
 
     if (apvts.getParameter (paramID) != nullptr)
-        sliderAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (
-            apvts, paramID, knobRef));
+        sliderAttachments.push_back (
+            std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (apvts, paramID, knobRef));
 
     knobRef.onValueChange();
 }
@@ -229,8 +226,8 @@ void ModulePanel::addChoiceRow (Page& page, const char* paramID, const juce::Str
     addChildComponent (*box);
 
     if (parameter != nullptr)
-        comboAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (
-            apvts, paramID, *box));
+        comboAttachments.push_back (
+            std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (apvts, paramID, *box));
 
     row.control = std::move (box);
 }
@@ -244,8 +241,8 @@ void ModulePanel::addToggleRow (Page& page, const char* paramID, const juce::Str
     addChildComponent (*button);
 
     if (apvts.getParameter (paramID) != nullptr)
-        buttonAttachments.push_back (std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (
-            apvts, paramID, *button));
+        buttonAttachments.push_back (
+            std::make_unique<juce::AudioProcessorValueTreeState::ButtonAttachment> (apvts, paramID, *button));
 
     row.control = std::move (button);
 }
@@ -354,7 +351,8 @@ void ModulePanel::paint (juce::Graphics& g)
         MaelricLookAndFeel::drawScreen (g, pageArea.toFloat(), dark, 3.0f,
                                         dark ? juce::Colours::transparentBlack : ThemePalette::screenFill);
 
-    if (titleArea.getWidth() > 0 && titleArea.getHeight() > 0 && juce::isPositiveAndBelow (currentPage, (int) pages.size()))
+    if (titleArea.getWidth() > 0 && titleArea.getHeight() > 0
+        && juce::isPositiveAndBelow (currentPage, (int) pages.size()))
     {
         g.setColour (MaelricLookAndFeel::accentOf (*this).accent);
         g.setFont (juce::Font (11.0f, juce::Font::bold));
@@ -393,8 +391,8 @@ void ModulePanel::resized()
         const auto left = x + (width - ((buttonWidth + 7) * count - 7)) / 2;
 
         for (int k = 0; k < count && next < n; ++k, ++next)
-            moduleButtons[next]->setBounds (left + k * (buttonWidth + 7), y + j * (buttonHeight + 7),
-                                            buttonWidth, buttonHeight);
+            moduleButtons[next]->setBounds (left + k * (buttonWidth + 7), y + j * (buttonHeight + 7), buttonWidth,
+                                            buttonHeight);
     }
 
     area.removeFromTop (8);
@@ -413,7 +411,8 @@ void ModulePanel::resized()
                                   titleArea.getHeight());
 
     const juce::Rectangle<int> inner (pageArea.getX() + 9, pageArea.getY() + 7,
-                                      juce::jmax (0, pageArea.getWidth() - 18), juce::jmax (0, pageArea.getHeight() - 14));
+                                      juce::jmax (0, pageArea.getWidth() - 18),
+                                      juce::jmax (0, pageArea.getHeight() - 14));
     layOutLineRows (page, inner);
     layOutKnobRows (page, inner);
 }

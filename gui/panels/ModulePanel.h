@@ -14,8 +14,7 @@ class GatePatternEditor;
     clearing, and the module's settings bound to the per-gesture parameters, so that the
     panel edits the selected gesture. An 8 Hz poll shows which modules are on and which
     are locked. Message thread only. */
-class ModulePanel : public juce::Component,
-                    public juce::Timer
+class ModulePanel : public juce::Component, public juce::Timer
 {
 public:
     explicit ModulePanel (QuorvaneProcessor& processor);

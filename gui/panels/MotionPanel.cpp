@@ -20,13 +20,13 @@ namespace
     };
 
     const TargetModule targetModules[] = {
-        { nullptr, nullptr },          // 0 Off
-        { "filter.on", "Filter" },     // 1 Filter Cutoff
-        { "pitch.on", "Pitch" },       // 2 Pitch
-        { "gate.on", "Gate" },         // 3 Gate Depth
-        { "crush.on", "Crush" },       // 4 Crush Mix
-        { "delay.on", "Delay" },       // 5 Delay Mix
-    };                                 // 6 Volume: no module to switch on
+        { nullptr, nullptr },      // 0 Off
+        { "filter.on", "Filter" }, // 1 Filter Cutoff
+        { "pitch.on", "Pitch" },   // 2 Pitch
+        { "gate.on", "Gate" },     // 3 Gate Depth
+        { "crush.on", "Crush" },   // 4 Crush Mix
+        { "delay.on", "Delay" },   // 5 Delay Mix
+    };                             // 6 Volume: no module to switch on
 
     constexpr int numTargetModules = (int) std::size (targetModules);
 
@@ -74,8 +74,8 @@ void MotionCurvePreview::setDark (bool shouldBeDark)
 
 juce::Rectangle<float> MotionCurvePreview::plotArea (juce::Rectangle<float> bounds)
 {
-    return { bounds.getX() + 6.0f, bounds.getY() + 6.0f,
-             juce::jmax (0.0f, bounds.getWidth() - 12.0f), juce::jmax (0.0f, bounds.getHeight() - 12.0f) };
+    return { bounds.getX() + 6.0f, bounds.getY() + 6.0f, juce::jmax (0.0f, bounds.getWidth() - 12.0f),
+             juce::jmax (0.0f, bounds.getHeight() - 12.0f) };
 }
 
 juce::Point<float> MotionCurvePreview::curvePoint (juce::Rectangle<float> plot, int shape, int direction, int i)
@@ -84,8 +84,7 @@ juce::Point<float> MotionCurvePreview::curvePoint (juce::Rectangle<float> plot, 
     const auto c = motion_curve::value (shape, direction, t, previewSeed);
     const auto w = (double) plot.getWidth(), h = (double) plot.getHeight();
 
-    return { (float) ((double) plot.getX() + t * w),
-             (float) ((double) plot.getY() + 0.75 * h - (double) c * h / 2.0) };
+    return { (float) ((double) plot.getX() + t * w), (float) ((double) plot.getY() + 0.75 * h - (double) c * h / 2.0) };
 }
 
 juce::String MotionCurvePreview::inactiveModuleWarning (int target)
@@ -120,8 +119,8 @@ juce::Rectangle<int> MotionCurvePreview::markerRepaintBounds (float position) co
         return {};
 
     const auto plot = plotArea (getLocalBounds().toFloat());
-    const juce::Rectangle<float> marker (plot.getX() + plot.getWidth() * position - 1.0f, 2.0f,
-                                         2.0f, (float) getHeight() - 4.0f);
+    const juce::Rectangle<float> marker (plot.getX() + plot.getWidth() * position - 1.0f, 2.0f, 2.0f,
+                                         (float) getHeight() - 4.0f);
     return marker.getSmallestIntegerContainer().expanded (1, 0).getIntersection (getLocalBounds());
 }
 
@@ -183,10 +182,10 @@ const juce::GlyphArrangement& MotionCurvePreview::warningText (juce::Rectangle<f
     const juce::Rectangle<float> strip (plot.getX(), plot.getBottom() - stripHeight, plot.getWidth(), stripHeight);
 
     warningGlyphs.clear();
-    warningGlyphs.addCurtailedLineOfText (editorFont (11.0f, juce::Font::bold), inactiveModuleWarning (target),
-                                          0.0f, 0.0f, strip.getWidth(), true);
-    warningGlyphs.justifyGlyphs (0, warningGlyphs.getNumGlyphs(), strip.getX(), strip.getY(),
-                                 strip.getWidth(), strip.getHeight(), juce::Justification::centred);
+    warningGlyphs.addCurtailedLineOfText (editorFont (11.0f, juce::Font::bold), inactiveModuleWarning (target), 0.0f,
+                                          0.0f, strip.getWidth(), true);
+    warningGlyphs.justifyGlyphs (0, warningGlyphs.getNumGlyphs(), strip.getX(), strip.getY(), strip.getWidth(),
+                                 strip.getHeight(), juce::Justification::centred);
     warningPlot = plot;
     warningTarget = target;
     return warningGlyphs;
@@ -239,27 +238,28 @@ void MotionCurvePreview::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-MotionPanel::MotionPanel (QuorvaneProcessor& processor)
-    : MotionPanel (processor.apvts, processor.engine)
+MotionPanel::MotionPanel (QuorvaneProcessor& processor) : MotionPanel (processor.apvts, processor.engine)
 {
 }
 
 MotionPanel::MotionPanel (juce::AudioProcessorValueTreeState& stateToBind, const GestureEngine& engine)
-    : state (stateToBind),
-      curvePreview (stateToBind, engine)
+    : state (stateToBind), curvePreview (stateToBind, engine)
 {
     addChoiceRow (targetBox, targetLabel, "Target", "motion.target");
-    targetAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "motion.target", targetBox);
+    targetAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "motion.target", targetBox);
 
     addChoiceRow (shapeBox, shapeLabel, "Shape", "motion.shape");
-    shapeAttachment = std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "motion.shape", shapeBox);
+    shapeAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::ComboBoxAttachment> (state, "motion.shape", shapeBox);
 
     directionLabel.setText ("Dir", juce::dontSendNotification);
     directionLabel.setFont (editorFont (12.0f));
     addAndMakeVisible (directionLabel);
 
     // Index 0 "Up", 1 "Down", 2 "Up-Down" of the parameter.
-    directionBank = std::make_unique<ChoiceBank> (state, "motion.direction", juce::StringArray { "UP", "DOWN", "UP-DN" });
+    directionBank =
+        std::make_unique<ChoiceBank> (state, "motion.direction", juce::StringArray { "UP", "DOWN", "UP-DN" });
     addAndMakeVisible (*directionBank);
 
     amountSlider.setSliderStyle (juce::Slider::LinearHorizontal);
@@ -272,7 +272,8 @@ MotionPanel::MotionPanel (juce::AudioProcessorValueTreeState& stateToBind, const
     amountLabel.setFont (editorFont (12.0f));
     addAndMakeVisible (amountLabel);
 
-    amountAttachment = std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "motion.amount", amountSlider);
+    amountAttachment =
+        std::make_unique<juce::AudioProcessorValueTreeState::SliderAttachment> (state, "motion.amount", amountSlider);
 
     addAndMakeVisible (curvePreview);
 }

@@ -20,8 +20,7 @@ class QuorvaneProcessor;
     parameters, the target module's on switch and the engine's published status, and
     repaints only what changed in this component: while a gesture plays, usually just the
     marker's old and new place. Clicks pass through it. Message thread. */
-class MotionCurvePreview : public juce::Component,
-                           public juce::Timer
+class MotionCurvePreview : public juce::Component, public juce::Timer
 {
 public:
     explicit MotionCurvePreview (QuorvaneProcessor& processor);

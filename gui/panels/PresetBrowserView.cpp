@@ -6,9 +6,7 @@
 
 #include <set>
 
-PresetBrowserView::PresetBrowserView (QuorvaneProcessor& processor)
-    : processorRef (processor),
-      presetList ({}, this)
+PresetBrowserView::PresetBrowserView (QuorvaneProcessor& processor) : processorRef (processor), presetList ({}, this)
 {
     titleLabel.setText ("Presets", juce::dontSendNotification);
     titleLabel.setFont (juce::Font (16.0f, juce::Font::bold));
@@ -103,7 +101,8 @@ void PresetBrowserView::rebuildEntries()
 
         auto cached = categoryCache.find (name);
         if (cached == categoryCache.end() || ! (cached->second.stamp == stamp))
-            cached = categoryCache.insert_or_assign (name, CachedCategory { stamp, presets.getPresetCategory (name) }).first;
+            cached =
+                categoryCache.insert_or_assign (name, CachedCategory { stamp, presets.getPresetCategory (name) }).first;
 
         stillListed.insert (*cached);
         entries.push_back ({ name, cached->second.category, favourites.count (name) > 0 });
@@ -118,9 +117,9 @@ std::map<juce::String, PresetBrowserView::FileStamp> PresetBrowserView::stampUse
     std::map<juce::String, FileStamp> stamps;
 
     // The same listing the store makes: a listed name's user file is the one of that name.
-    for (const auto& entry : juce::RangedDirectoryIterator (processorRef.presetManager.presetsFolder(), false,
-                                                            juce::String ("*") + PresetManager::fileExtension,
-                                                            juce::File::findFiles))
+    for (const auto& entry :
+         juce::RangedDirectoryIterator (processorRef.presetManager.presetsFolder(), false,
+                                        juce::String ("*") + PresetManager::fileExtension, juce::File::findFiles))
     {
         stamps[entry.getFile().getFileNameWithoutExtension()] = { entry.getFileSize(),
                                                                   entry.getModificationTime().toMilliseconds() };
@@ -227,9 +226,8 @@ void PresetBrowserView::paint (juce::Graphics& g)
     g.fillRoundedRectangle (bounds, 10.0f);
 
     g.setColour (MaelricLookAndFeel::accentOf (*this).accent.withAlpha (0.5f));
-    g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f,
-                            juce::jmax (0.0f, bounds.getWidth() - 1.0f), juce::jmax (0.0f, bounds.getHeight() - 1.0f),
-                            10.0f, 1.5f);
+    g.drawRoundedRectangle (bounds.getX() + 0.5f, bounds.getY() + 0.5f, juce::jmax (0.0f, bounds.getWidth() - 1.0f),
+                            juce::jmax (0.0f, bounds.getHeight() - 1.0f), 10.0f, 1.5f);
 }
 
 void PresetBrowserView::lookAndFeelChanged()

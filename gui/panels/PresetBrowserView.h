@@ -19,8 +19,7 @@ class QuorvaneProcessor;
     changed since the last refresh. Painting reads nothing from disk.
 
     Message thread only. */
-class PresetBrowserView : public juce::Component,
-                          public juce::ListBoxModel
+class PresetBrowserView : public juce::Component, public juce::ListBoxModel
 {
 public:
     /** Called with the name of a preset that a row click loaded. */
@@ -94,8 +93,8 @@ private:
 
     juce::StringArray shownNames;
 
-    std::vector<PresetEntry> entries;            // every preset of the last refresh, in list order
-    std::vector<size_t> shownEntries;            // the entry of each row, parallel to shownNames
+    std::vector<PresetEntry> entries;                     // every preset of the last refresh, in list order
+    std::vector<size_t> shownEntries;                     // the entry of each row, parallel to shownNames
     std::map<juce::String, CachedCategory> categoryCache; // kept across refreshes
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserView)

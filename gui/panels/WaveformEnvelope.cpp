@@ -10,8 +10,7 @@ namespace
     constexpr int scratchSize = 4096;
 }
 
-WaveformEnvelope::WaveformEnvelope()
-    : scratch ((std::size_t) scratchSize, 0.0f)
+WaveformEnvelope::WaveformEnvelope() : scratch ((std::size_t) scratchSize, 0.0f)
 {
 }
 

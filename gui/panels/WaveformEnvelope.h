@@ -46,7 +46,10 @@ public:
 private:
     void clearColumns() noexcept;
     void readColumns (const CaptureBuffer& capture, std::uint64_t fromColumn, std::uint64_t toColumn) noexcept;
-    std::size_t slotOf (std::uint64_t column) const noexcept { return (std::size_t) (column % (std::uint64_t) numColumns); }
+    std::size_t slotOf (std::uint64_t column) const noexcept
+    {
+        return (std::size_t) (column % (std::uint64_t) numColumns);
+    }
 
     // Columns by absolute index k in a ring of numColumns slots (slot k mod numColumns).
     std::vector<float> lows, highs;

@@ -83,9 +83,9 @@ TEST (BufferVisualizer, SineEnvelopePeaksAtItsAmplitudeWithTheRightNumberOfCycle
     };
 
     const Case cases[] = {
-        { 360, 192, 0.5f, 8, false },  // the full view's display
-        { 498, 90, 1.0f, 5, true },    // the compact view's, at full scale
-        { 360, 192, 1.5f, 3, false },  // beyond full scale: clamped to the same height
+        { 360, 192, 0.5f, 8, false }, // the full view's display
+        { 498, 90, 1.0f, 5, true },   // the compact view's, at full scale
+        { 360, 192, 1.5f, 3, false }, // beyond full scale: clamped to the same height
         { 200, 120, 0.25f, 12, true },
     };
 
@@ -99,10 +99,9 @@ TEST (BufferVisualizer, SineEnvelopePeaksAtItsAmplitudeWithTheRightNumberOfCycle
         const auto perColumn = (std::uint64_t) (capacity12s / 5 / c.width);
         const auto total = perColumn * 1000;
         const double period = (double) (perColumn * (std::uint64_t) c.width) / c.cycles;
-        writeSignal (display.capture, total, [&] (std::uint64_t p)
-        {
-            return c.amplitude * (float) std::sin (twoPi * ((double) p - (double) total) / period);
-        });
+        writeSignal (display.capture, total,
+                     [&] (std::uint64_t p)
+                     { return c.amplitude * (float) std::sin (twoPi * ((double) p - (double) total) / period); });
 
         const auto image = display.paint();
         const auto background = display.background();
@@ -282,7 +281,8 @@ TEST (BufferVisualizer, MarkerFollowsThePlayingGestureOnly)
     display.status.silent();
     image = display.paint();
     EXPECT_FALSE (markerCentre (image, 40).has_value());
-    EXPECT_TRUE (coloursClose (centreLine (image), background.getPixelAt (200, 96).overlaidWith (accent.withAlpha (0.45f)), 6));
+    EXPECT_TRUE (
+        coloursClose (centreLine (image), background.getPixelAt (200, 96).overlaidWith (accent.withAlpha (0.45f)), 6));
 }
 
 // Dark mode changes the screen only: the envelope and the marker are drawn the same.

@@ -25,8 +25,7 @@ namespace display_testing
         bool empty() const { return top < 0; }
     };
 
-    inline ColumnExtent drawnExtent (const juce::Image& image, const juce::Image& background, int x,
-                                     int tolerance = 24)
+    inline ColumnExtent drawnExtent (const juce::Image& image, const juce::Image& background, int x, int tolerance = 24)
     {
         ColumnExtent extent;
         for (int y = 0; y < image.getHeight(); ++y)

@@ -15,8 +15,10 @@ TEST (EditorConstruction, OpensAndClosesRepeatedlyAndGivesBackTheDefaultLookAndF
 
     for (int i = 0; i < 20; ++i)
     {
-        EditorFixture f ({ { ids::uiLiteMode, i % 2 == 1 }, { ids::uiDarkMode, i % 3 == 0 },
-                           { ids::uiGreenAccent, i % 4 != 0 }, { ids::uiLiteSpectrum, i % 5 != 0 } });
+        EditorFixture f ({ { ids::uiLiteMode, i % 2 == 1 },
+                           { ids::uiDarkMode, i % 3 == 0 },
+                           { ids::uiGreenAccent, i % 4 != 0 },
+                           { ids::uiLiteSpectrum, i % 5 != 0 } });
         EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &Access::lookAndFeel (*f.editor));
         EXPECT_EQ (&f.editor->getLookAndFeel(), &Access::lookAndFeel (*f.editor));
     }
@@ -82,8 +84,10 @@ TEST (EditorConstruction, EveryControlIsBoundToItsParameterBothWays)
     for (const char* caption : { "On", "Latch", "Limit", "Div" })
     {
         SCOPED_TRACE (caption);
-        const std::map<juce::String, const char*> ids { { "On", "global.enabled" }, { "Latch", "global.latch" },
-                                                        { "Limit", "global.limiter" }, { "Div", "macro.repeatDiv" } };
+        const std::map<juce::String, const char*> ids { { "On", "global.enabled" },
+                                                        { "Latch", "global.latch" },
+                                                        { "Limit", "global.limiter" },
+                                                        { "Div", "macro.repeatDiv" } };
         auto& toggle = Access::toggle (e, caption);
         auto* parameter = apvts.getParameter (ids.at (caption));
         ASSERT_NE (parameter, nullptr);
@@ -129,9 +133,18 @@ TEST (EditorConstruction, ReadsTheUiSettingsFromTheState)
     const Case cases[] = {
         { "fresh state: the defaults", {}, true, false, true, false, true, false },
         { "every setting turned the other way",
-          { { ids::uiKeysEnabled, false }, { ids::uiDarkMode, true }, { ids::uiGreenAccent, false },
-            { ids::uiLiteMode, true }, { ids::uiLiteSpectrum, false }, { ids::uiMotionEnabled, true } },
-          false, true, false, true, false, true },
+          { { ids::uiKeysEnabled, false },
+            { ids::uiDarkMode, true },
+            { ids::uiGreenAccent, false },
+            { ids::uiLiteMode, true },
+            { ids::uiLiteSpectrum, false },
+            { ids::uiMotionEnabled, true } },
+          false,
+          true,
+          false,
+          true,
+          false,
+          true },
     };
 
     for (const auto& c : cases)
@@ -157,7 +170,7 @@ TEST (EditorConstruction, ReadsTheUiSettingsFromTheState)
         for (const auto& name : { ids::uiKeysEnabled, ids::uiDarkMode, ids::uiGreenAccent, ids::uiLiteMode,
                                   ids::uiLiteSpectrum, ids::uiMotionEnabled })
             EXPECT_EQ (f.hasRoot (name), std::any_of (c.settings.begin(), c.settings.end(),
-                                                       [&] (const auto& s) { return s.first == name; }))
+                                                      [&] (const auto& s) { return s.first == name; }))
                 << name.toString();
     }
 }
@@ -244,11 +257,12 @@ TEST (EditorConstruction, IntensityRowReadsAndWritesTheClampedIntensity)
 //==============================================================================
 namespace
 {
-    const std::vector<juce::String> liteControls { "title", "Dark", "Accent", "Lite", "Spectrum", "bank0", "bank1", "bank2",
-                                                   "bank3", "grid", "macroKnob0", "macroKnob1", "macroKnob2", "macroKnob3",
-                                                   "macroLabel0", "macroLabel1", "macroLabel2", "macroLabel3", "engineKnob0",
-                                                   "engineKnob1", "engineKnob2", "engineKnob3", "engineLabel0", "engineLabel1",
-                                                   "engineLabel2", "engineLabel3", "dryWetCaption", "dryWetFader" };
+    const std::vector<juce::String> liteControls {
+        "title",       "Dark",         "Accent",       "Lite",         "Spectrum",     "bank0",         "bank1",
+        "bank2",       "bank3",        "grid",         "macroKnob0",   "macroKnob1",   "macroKnob2",    "macroKnob3",
+        "macroLabel0", "macroLabel1",  "macroLabel2",  "macroLabel3",  "engineKnob0",  "engineKnob1",   "engineKnob2",
+        "engineKnob3", "engineLabel0", "engineLabel1", "engineLabel2", "engineLabel3", "dryWetCaption", "dryWetFader"
+    };
 
     std::vector<juce::String> sorted (std::vector<juce::String> names)
     {

@@ -83,8 +83,10 @@ TEST (EditorLayout, SizeForWidthKeepsTheLimitsAndTheRatio)
         }
     }
 
-    EXPECT_EQ (editorLayout::fullSizeForWidth (std::numeric_limits<int>::min()), (editorLayout::WindowSize { 1108, 600 }));
-    EXPECT_EQ (editorLayout::fullSizeForWidth (std::numeric_limits<int>::max()), (editorLayout::WindowSize { 1778, 963 }));
+    EXPECT_EQ (editorLayout::fullSizeForWidth (std::numeric_limits<int>::min()),
+               (editorLayout::WindowSize { 1108, 600 }));
+    EXPECT_EQ (editorLayout::fullSizeForWidth (std::numeric_limits<int>::max()),
+               (editorLayout::WindowSize { 1778, 963 }));
 }
 
 TEST (EditorLayout, ConstructionStoresNoSizeAndAResizeStoresOnlyTheCurrentViewsPair)
@@ -165,31 +167,59 @@ TEST (EditorLayout, ControlsSitAtTheirDesignRectangles)
     };
 
     const Case cases[] = {
-        { "full view, motion off", false, true, false,
-          { { "On", { 19, 14, 76, 30 } }, { "tempo", { 1298, 14, 78, 30 } }, { "intensity", { 920, 50, 180, 26 } },
-            { "CLEAR ALL", { 1292, 80, 84, 26 } }, { "bank3", { 407, 50, 120, 56 } }, { "grid", { 29, 163, 498, 498 } },
-            { "engineKnob2", { 740, 279, 82, 104 } }, { "macroLabel1", { 646, 129, 90, 14 } },
-            { "Div", { 566, 398, 56, 18 } }, { "visualizer", { 556, 438, 360, 192 } },
-            { "modulePanel", { 946, 129, 422, 546 } }, { "motionPanel", { 946, 675, 422, 0 } },
-            { "Limit", { 908, 703, 84, 34 } }, { "presetBrowser", { 170, 90, 1056, 576 } } } },
-        { "full view, motion on", false, true, true,
-          { { "modulePanel", { 946, 129, 422, 304 } }, { "motionPanel", { 946, 469, 422, 206 } },
+        { "full view, motion off",
+          false,
+          true,
+          false,
+          { { "On", { 19, 14, 76, 30 } },
+            { "tempo", { 1298, 14, 78, 30 } },
+            { "intensity", { 920, 50, 180, 26 } },
+            { "CLEAR ALL", { 1292, 80, 84, 26 } },
+            { "bank3", { 407, 50, 120, 56 } },
+            { "grid", { 29, 163, 498, 498 } },
+            { "engineKnob2", { 740, 279, 82, 104 } },
+            { "macroLabel1", { 646, 129, 90, 14 } },
+            { "Div", { 566, 398, 56, 18 } },
+            { "visualizer", { 556, 438, 360, 192 } },
+            { "modulePanel", { 946, 129, 422, 546 } },
+            { "motionPanel", { 946, 675, 422, 0 } },
+            { "Limit", { 908, 703, 84, 34 } },
+            { "presetBrowser", { 170, 90, 1056, 576 } } } },
+        { "full view, motion on",
+          false,
+          true,
+          true,
+          { { "modulePanel", { 946, 129, 422, 304 } },
+            { "motionPanel", { 946, 469, 422, 206 } },
             { "Motion", { 1278, 112, 90, 18 } } } },
-        { "LITE view, spectrum off", true, false, false,
-          { { "title", { 19, 14, 220, 30 } }, { "Lite", { 405, 14, 70, 30 } }, { "Spectrum", { 19, 318, 150, 18 } },
-            { "bank0", { 19, 346, 120, 56 } }, { "grid", { 19, 412, 498, 498 } },
-            { "macroKnob3", { 412, 75, 82, 104 } }, { "engineLabel0", { 19, 183, 124, 14 } },
-            { "dryWetCaption", { 19, 924, 64, 34 } }, { "dryWetFader", { 83, 924, 434, 34 } } } },
-        { "LITE view, spectrum on", true, true, false,
-          { { "bank2", { 271, 446, 120, 56 } }, { "grid", { 19, 512, 498, 498 } },
-            { "visualizer", { 19, 346, 498, 90 } }, { "dryWetFader", { 83, 1024, 434, 34 } } } },
+        { "LITE view, spectrum off",
+          true,
+          false,
+          false,
+          { { "title", { 19, 14, 220, 30 } },
+            { "Lite", { 405, 14, 70, 30 } },
+            { "Spectrum", { 19, 318, 150, 18 } },
+            { "bank0", { 19, 346, 120, 56 } },
+            { "grid", { 19, 412, 498, 498 } },
+            { "macroKnob3", { 412, 75, 82, 104 } },
+            { "engineLabel0", { 19, 183, 124, 14 } },
+            { "dryWetCaption", { 19, 924, 64, 34 } },
+            { "dryWetFader", { 83, 924, 434, 34 } } } },
+        { "LITE view, spectrum on",
+          true,
+          true,
+          false,
+          { { "bank2", { 271, 446, 120, 56 } },
+            { "grid", { 19, 512, 498, 498 } },
+            { "visualizer", { 19, 346, 498, 90 } },
+            { "dryWetFader", { 83, 1024, 434, 34 } } } },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.what);
-        EditorFixture f ({ { ids::uiLiteMode, c.lite }, { ids::uiLiteSpectrum, c.spectrum },
-                           { ids::uiMotionEnabled, c.motion } });
+        EditorFixture f (
+            { { ids::uiLiteMode, c.lite }, { ids::uiLiteSpectrum, c.spectrum }, { ids::uiMotionEnabled, c.motion } });
         const auto controls = Access::namedControls (*f.editor);
 
         for (const auto& [name, rect] : c.expected)
@@ -208,7 +238,8 @@ TEST (EditorLayout, VisibleControlsLieOnTheCanvasWithoutOverlapping)
         for (bool option : { false, true }) // "Motion" in the full view, "Spectrum" in the LITE view
         {
             SCOPED_TRACE (juce::String (lite ? "LITE" : "full") + (option ? ", option on" : ", option off"));
-            EditorFixture f ({ { ids::uiLiteMode, lite }, { ids::uiLiteSpectrum, option }, { ids::uiMotionEnabled, option } });
+            EditorFixture f (
+                { { ids::uiLiteMode, lite }, { ids::uiLiteSpectrum, option }, { ids::uiMotionEnabled, option } });
             const auto canvasArea = Access::canvas (*f.editor).getLocalBounds();
 
             std::vector<std::pair<juce::String, juce::Rectangle<int>>> shown;

@@ -76,15 +76,15 @@ TEST (EditorPainting, FullViewBaysAtTheDesignSizeInBothSchemes)
             EXPECT_TRUE (pixelIs (image, 1390, 750, chassis));
 
             // Inside each bay just within its edges, and the chassis just outside.
-            EXPECT_TRUE (pixelIs (image, 22, 680, bay));   // GESTURES
+            EXPECT_TRUE (pixelIs (image, 22, 680, bay)); // GESTURES
             EXPECT_TRUE (pixelIs (image, 18, 400, chassis));
             EXPECT_TRUE (pixelIs (image, 536, 400, chassis));
-            EXPECT_TRUE (pixelIs (image, 549, 680, bay));  // ENGINE
+            EXPECT_TRUE (pixelIs (image, 549, 680, bay)); // ENGINE
             EXPECT_TRUE (pixelIs (image, 922, 400, bay));
             EXPECT_TRUE (pixelIs (image, 930, 400, chassis));
-            EXPECT_TRUE (pixelIs (image, 940, 300, bay));  // MODULES
+            EXPECT_TRUE (pixelIs (image, 940, 300, bay)); // MODULES
             EXPECT_TRUE (pixelIs (image, 1377, 300, chassis));
-            EXPECT_TRUE (pixelIs (image, 600, 720, bay));  // OUTPUT
+            EXPECT_TRUE (pixelIs (image, 600, 720, bay)); // OUTPUT
             EXPECT_TRUE (pixelIs (image, 600, 692, chassis));
 
             // The MOTION bay sits below a gap in the MODULES column; without it MODULES runs on down.
@@ -103,7 +103,9 @@ TEST (EditorPainting, FullViewHeadersAndBannerInTheSchemesInk)
             const auto ink = dark ? paleGrey : chassisLight;
 
             // Header text rectangles: 9 px in from the bay's left edge, to the header width, 16 high.
-            const juce::Rectangle<int> headers[] = { { 28, 114, 81, 16 }, { 555, 114, 81, 16 }, { 946, 114, 101, 16 },
+            const juce::Rectangle<int> headers[] = { { 28, 114, 81, 16 },
+                                                     { 555, 114, 81, 16 },
+                                                     { 946, 114, 101, 16 },
                                                      { 28, 699, 101, 16 } };
             for (const auto& area : headers)
             {
@@ -122,7 +124,8 @@ TEST (EditorPainting, FullViewHeadersAndBannerInTheSchemesInk)
             // The banner, right-aligned on the OUTPUT row, in a veiled ink over the bay.
             const auto bannerInk = bay.overlaidWith (dark ? paleGrey.withAlpha (0.6f) : chassisLight.withAlpha (0.75f));
             const juce::Rectangle<int> banner { 1000, 703, 364, 34 };
-            EXPECT_TRUE (near (brightestIn (image, banner), bannerInk, 4)) << brightestIn (image, banner).toDisplayString (true);
+            EXPECT_TRUE (near (brightestIn (image, banner), bannerInk, 4))
+                << brightestIn (image, banner).toDisplayString (true);
             EXPECT_GT (pixelsNotNear (image, banner.withTrimmedLeft (300), bay), 40) << "right-aligned";
             EXPECT_EQ (pixelsNotNear (image, banner.withWidth (50), bay), 0) << "right-aligned";
         }
@@ -133,23 +136,25 @@ TEST (EditorPainting, LiteViewPaintsItsBaysAndNoText)
     for (bool spectrum : { false, true })
     {
         SCOPED_TRACE (spectrum ? "spectrum" : "no spectrum");
-        const auto image = paintAt ({ { ids::uiLiteMode, true }, { ids::uiLiteSpectrum, spectrum }, { ids::uiDarkMode, true } },
-                                    536, spectrum ? 1072 : 972);
+        const auto image =
+            paintAt ({ { ids::uiLiteMode, true }, { ids::uiLiteSpectrum, spectrum }, { ids::uiDarkMode, true } }, 536,
+                     spectrum ? 1072 : 972);
         const int b = spectrum ? 446 : 346;
 
         EXPECT_TRUE (pixelIs (image, 5, 5, chassisDark));
-        EXPECT_TRUE (pixelIs (image, 17, 100, bay));                  // knobs
-        EXPECT_TRUE (pixelIs (image, 17, 330, chassisDark));          // between knobs and what follows
-        EXPECT_TRUE (pixelIs (image, 17, 380, bay));                  // spectrum bay, or pads when it is hidden
+        EXPECT_TRUE (pixelIs (image, 17, 100, bay));         // knobs
+        EXPECT_TRUE (pixelIs (image, 17, 330, chassisDark)); // between knobs and what follows
+        EXPECT_TRUE (pixelIs (image, 17, 380, bay));         // spectrum bay, or pads when it is hidden
         EXPECT_TRUE (pixelIs (image, 17, 441, spectrum ? chassisDark : bay));
-        EXPECT_TRUE (pixelIs (image, 17, b + 300, bay));              // pads
-        EXPECT_TRUE (pixelIs (image, 17, b + 571, chassisDark));      // between pads and output
-        EXPECT_TRUE (pixelIs (image, 17, b + 590, bay));              // output
+        EXPECT_TRUE (pixelIs (image, 17, b + 300, bay));         // pads
+        EXPECT_TRUE (pixelIs (image, 17, b + 571, chassisDark)); // between pads and output
+        EXPECT_TRUE (pixelIs (image, 17, b + 590, bay));         // output
         EXPECT_TRUE (pixelIs (image, 17, b + 618, chassisDark));
         EXPECT_TRUE (pixelIs (image, 522, 100, chassisDark));
 
         // The dark scheme's header ink is brighter than anything else it paints.
-        EXPECT_LE (brightestIn (image, image.getBounds()).getPerceivedBrightness(), bay.getPerceivedBrightness() + 0.01f);
+        EXPECT_LE (brightestIn (image, image.getBounds()).getPerceivedBrightness(),
+                   bay.getPerceivedBrightness() + 0.01f);
     }
 }
 

@@ -101,12 +101,21 @@ namespace editor_testing
                                           juce::Point<float> mouseDownPosition, bool dragged = false)
     {
         const auto now = juce::Time::getCurrentTime();
-        return { juce::Desktop::getInstance().getMainMouseSource(), position,
+        return { juce::Desktop::getInstance().getMainMouseSource(),
+                 position,
                  juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier),
-                 juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
-                 juce::MouseInputSource::defaultRotation, juce::MouseInputSource::defaultTiltX,
-                 juce::MouseInputSource::defaultTiltY, &component, &component, now,
-                 mouseDownPosition, now, 1, dragged };
+                 juce::MouseInputSource::defaultPressure,
+                 juce::MouseInputSource::defaultOrientation,
+                 juce::MouseInputSource::defaultRotation,
+                 juce::MouseInputSource::defaultTiltX,
+                 juce::MouseInputSource::defaultTiltY,
+                 &component,
+                 &component,
+                 now,
+                 mouseDownPosition,
+                 now,
+                 1,
+                 dragged };
     }
 
     inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position)

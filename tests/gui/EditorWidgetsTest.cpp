@@ -13,8 +13,8 @@ namespace
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), position, mods,
-                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &target, &target, now, downPosition, now, 1, dragged);
+                                 juce::MouseInputSource::defaultPressure, 0.0f, 0.0f, 0.0f, 0.0f, &target, &target, now,
+                                 downPosition, now, 1, dragged);
     }
 
     const auto leftButton = juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier);
@@ -131,7 +131,8 @@ TEST (EditorWidgets, TempoLabelReportsPressDragFromThePressPointAndRelease)
 
     press (label, leftButton);
 
-    EXPECT_EQ (calls, (std::vector<juce::String> { "press", "drag 10", "drag 20 fine", "drag -7", "release", "press", "click" }));
+    EXPECT_EQ (calls, (std::vector<juce::String> { "press", "drag 10", "drag 20 fine", "drag -7", "release", "press",
+                                                   "click" }));
 }
 
 TEST (EditorWidgets, TempoLabelPaintsItsWellOnlyWithTheEditorsLookAndFeel)

@@ -34,10 +34,7 @@ namespace
     {
         GatePatternEditorTest() { editor.setSize (160, 20); }
 
-        void setPattern (int value)
-        {
-            parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) value));
-        }
+        void setPattern (int value) { parameter.setValueNotifyingHost (parameter.convertTo0to1 ((float) value)); }
 
         int parameterPattern() const { return juce::roundToInt (parameter.convertFrom0to1 (parameter.getValue())); }
 

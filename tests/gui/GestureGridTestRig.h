@@ -18,8 +18,7 @@ namespace editor_testing
     /** The editor's nesting: window (takes the focus) > canvas (does not) > "On" switch and grid. */
     struct EditorLikeWindow : public juce::Component
     {
-        explicit EditorLikeWindow (QuorvaneProcessor& processor)
-            : grid (processor)
+        explicit EditorLikeWindow (QuorvaneProcessor& processor) : grid (processor)
         {
             setWantsKeyboardFocus (true);
             addAndMakeVisible (canvas);
@@ -104,11 +103,12 @@ namespace editor_testing
         /** Gives the window's peer the window system's focus, then a component the keyboard focus. */
         bool focus (juce::Component& target)
         {
-            return testing_support::pumpMessagesUntil ([&]
-            {
-                target.grabKeyboardFocus();
-                return target.hasKeyboardFocus (false);
-            });
+            return testing_support::pumpMessagesUntil (
+                [&]
+                {
+                    target.grabKeyboardFocus();
+                    return target.hasKeyboardFocus (false);
+                });
         }
 
         testing_support::ScopedConfigFolder config; // before the processor, which reads the mappings file

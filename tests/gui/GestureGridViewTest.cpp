@@ -41,7 +41,10 @@ namespace
         EXPECT_EQ (s.queued, expected.queued);
     }
 
-    bool isBright (juce::Colour c) { return c.getBrightness() > 0.45f; }
+    bool isBright (juce::Colour c)
+    {
+        return c.getBrightness() > 0.45f;
+    }
 
     /** True when the colour's hue is that of the accent (saturated pixels only). */
     bool hasHueOf (juce::Colour c, juce::Colour accent)
@@ -67,8 +70,8 @@ TEST (GestureGridView, PadsLieInTheGridsOwnBoundsFromBottomLeft)
     ASSERT_EQ (grid.getBounds(), juce::Rectangle<int> (29, 50, 400, 300)); // not at the canvas origin
 
     const std::pair<int, juce::Rectangle<int>> expected[] = {
-        { 0, { 0, 228, 95, 70 } },  { 3, { 303, 228, 95, 70 } }, { 5, { 101, 152, 95, 70 } },
-        { 12, { 0, 0, 95, 70 } }, { 15, { 303, 0, 95, 70 } },
+        { 0, { 0, 228, 95, 70 } }, { 3, { 303, 228, 95, 70 } }, { 5, { 101, 152, 95, 70 } },
+        { 12, { 0, 0, 95, 70 } },  { 15, { 303, 0, 95, 70 } },
     };
 
     for (const auto& [index, bounds] : expected)
@@ -143,10 +146,8 @@ namespace
     /** Pixels of the pad's top row (above its body) in the accent: the dashes of a waiting pad. */
     int dashPixels (const juce::Image& image, juce::Colour accent)
     {
-        return countPixels (image, { 10, 0, 75, 1 }, [accent] (juce::Colour px)
-        {
-            return px.getAlpha() > 120 && hasHueOf (px, accent);
-        });
+        return countPixels (image, { 10, 0, 75, 1 },
+                            [accent] (juce::Colour px) { return px.getAlpha() > 120 && hasHueOf (px, accent); });
     }
 }
 
@@ -162,8 +163,10 @@ TEST (GestureGridView, PlainPadsLitQueuedAndBoth)
         bool playing, selected, queued;
     };
 
-    const Case cases[] = { { "plain", false, false, false },     { "playing", true, false, false },
-                           { "selected", false, true, false },   { "queued", false, false, true },
+    const Case cases[] = { { "plain", false, false, false },
+                           { "playing", true, false, false },
+                           { "selected", false, true, false },
+                           { "queued", false, false, true },
                            { "selected and queued", false, true, true } };
 
     for (const auto& c : cases)
@@ -216,9 +219,7 @@ TEST (GestureGridView, ImagePadsLightInEachAccent)
             pad.setQueued (false);
 
             const auto accentPixels = [&accent] (const juce::Image& image, juce::Rectangle<int> area)
-            {
-                return countPixels (image, area, [&accent] (juce::Colour px) { return hasHueOf (px, accent); });
-            };
+            { return countPixels (image, area, [&accent] (juce::Colour px) { return hasHueOf (px, accent); }); };
 
             // The body below the text: the accent image when lit, the plain image otherwise.
             const juce::Rectangle<int> body { 10, 60, 75, 6 };

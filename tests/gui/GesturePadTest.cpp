@@ -21,8 +21,8 @@ namespace
         for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
         {
             const auto& item = it.getItem();
-            entries.push_back ({ item.isSeparator ? -1 : item.itemID, item.text, item.shortcutKeyDescription,
-                                 item.isEnabled });
+            entries.push_back (
+                { item.isSeparator ? -1 : item.itemID, item.text, item.shortcutKeyDescription, item.isEnabled });
         }
         return entries;
     }
@@ -208,9 +208,9 @@ TEST (GesturePad, EachCommandSelectsThePadAndTakesAtMostOneSnapshot)
         bool copiedFirst;
         size_t snapshots;
         bool changesGesture;
-        int stopRequest;   // -2: none
+        int stopRequest; // -2: none
         int learnTarget;
-        int padNote;       // the pad's note afterwards
+        int padNote; // the pad's note afterwards
     };
 
     const Case cases[] = {

@@ -28,16 +28,28 @@ namespace
     };
 
     const std::vector<ExpectedPage> expectedPages {
-        { "Stutter", "stutter.on", { "stutter.smoothing" }, { "stutter.division", "stutter.divisionType" }, { "stutter.reverse" } },
+        { "Stutter",
+          "stutter.on",
+          { "stutter.smoothing" },
+          { "stutter.division", "stutter.divisionType" },
+          { "stutter.reverse" } },
         { "Gate", "gate.on", { "gate.depth", "gate.attack", "gate.release" }, { "gate.division" }, {} },
         { "Pitch", "pitch.on", { "pitch.semitones", "pitch.glide" }, {}, {} },
         { "Filter", "filter.on", { "filter.cutoff", "filter.resonance", "filter.mod" }, { "filter.type" }, {} },
         { "Crush", "crush.on", { "crush.bits", "crush.rate", "crush.mix" }, {}, {} },
         { "Tape", "tape.on", { "tape.curve" }, {}, {} },
-        { "Delay", "delay.on", { "delay.feedback", "delay.filterFreq", "delay.mix" }, { "delay.division" }, { "delay.pingpong" } },
+        { "Delay",
+          "delay.on",
+          { "delay.feedback", "delay.filterFreq", "delay.mix" },
+          { "delay.division" },
+          { "delay.pingpong" } },
         { "Reverb", "reverb.on", { "reverb.size", "reverb.damp", "reverb.mix" }, {}, {} },
         { "Divide", "divide.on", { "divide.smoothing" }, { "divide.factor", "divide.bars" }, {} },
-        { "Flanger", "flanger.on", { "flanger.rate", "flanger.depth", "flanger.feedback", "flanger.mix" }, {}, { "flanger.stereo" } },
+        { "Flanger",
+          "flanger.on",
+          { "flanger.rate", "flanger.depth", "flanger.feedback", "flanger.mix" },
+          {},
+          { "flanger.stereo" } },
         { "Drive", "drive.on", { "drive.amount", "drive.tone", "drive.mix" }, {}, {} },
         { "Ring Mod", "ringmod.on", { "ringmod.freq", "ringmod.mix" }, {}, {} },
     };
@@ -87,9 +99,15 @@ namespace
     }
 
     /** The toggle rows' buttons shown: text buttons that are not module buttons. */
-    std::vector<juce::TextButton*> shownToggles (ModulePanel& panel) { return shown<juce::TextButton> (panel); }
+    std::vector<juce::TextButton*> shownToggles (ModulePanel& panel)
+    {
+        return shown<juce::TextButton> (panel);
+    }
 
-    bool isDimmed (juce::Component& c) { return c.getProperties().getWithDefault (StyleProperty::maelricDim, false); }
+    bool isDimmed (juce::Component& c)
+    {
+        return c.getProperties().getWithDefault (StyleProperty::maelricDim, false);
+    }
 
     /** Clicks a button as the mouse does (asynchronously), and waits until the click shows. */
     void click (juce::Button& button, const std::function<bool()>& shows)
@@ -148,7 +166,8 @@ TEST_F (ModulePanelTest, LaysOutTheGatePageAt360By420ToThePixel)
     const auto buttons = moduleButtonsOf (panel);
     ASSERT_EQ (buttons.size(), 12u);
     for (int i = 0; i < 12; ++i)
-        EXPECT_EQ (buttons[(size_t) i]->getBounds(), juce::Rectangle<int> (1 + 91 * (i % 4), 76 * (i / 4), 84, 69)) << "button " << i;
+        EXPECT_EQ (buttons[(size_t) i]->getBounds(), juce::Rectangle<int> (1 + 91 * (i % 4), 76 * (i / 4), 84, 69))
+            << "button " << i;
 
     EXPECT_EQ (panel.getTitleArea(), juce::Rectangle<int> (0, 229, 360, 24));
     EXPECT_EQ (panel.getPageArea(), juce::Rectangle<int> (0, 259, 360, 161));
@@ -202,10 +221,10 @@ TEST_F (ModulePanelTest, ModuleButtonsKeepTheirHeightAndThePageTakesWhatIsLeft)
         juce::Rectangle<int> firstButton, lastButton, pageArea;
     };
 
-    for (const auto& c : {
-             Case { 600, 900, { 1, 0, 144, 144 }, { 454, 302, 144, 144 }, { 0, 484, 600, 416 } }, // square buttons
-             Case { 360, 300, { 1, 0, 84, 34 }, { 274, 82, 84, 34 }, { 0, 154, 360, 146 } },    // avail below 34
-             Case { 360, 140, { 1, 0, 84, 34 }, { 274, 82, 84, 34 }, { 0, 140, 360, 0 } } })    // no page left
+    for (const auto& c :
+         { Case { 600, 900, { 1, 0, 144, 144 }, { 454, 302, 144, 144 }, { 0, 484, 600, 416 } }, // square buttons
+           Case { 360, 300, { 1, 0, 84, 34 }, { 274, 82, 84, 34 }, { 0, 154, 360, 146 } },      // avail below 34
+           Case { 360, 140, { 1, 0, 84, 34 }, { 274, 82, 84, 34 }, { 0, 140, 360, 0 } } })      // no page left
     {
         panel.setSize (c.width, c.height);
         const auto buttons = moduleButtonsOf (panel);
@@ -396,8 +415,9 @@ TEST_F (ModulePanelTest, KnobValueLabelsShowOneDecimalFromTheStart)
         const char* text;
     };
 
-    for (const auto& c : { Case { "filter.cutoff", 1000.0f, 3, "1000.0" }, Case { "pitch.semitones", -12.0f, 2, "-12.0" },
-                           Case { "flanger.rate", 0.5f, 9, "0.5" }, Case { "ringmod.mix", 42.0f, 11, "42.0" } })
+    for (const auto& c :
+         { Case { "filter.cutoff", 1000.0f, 3, "1000.0" }, Case { "pitch.semitones", -12.0f, 2, "-12.0" },
+           Case { "flanger.rate", 0.5f, 9, "0.5" }, Case { "ringmod.mix", 42.0f, 11, "42.0" } })
     {
         auto* parameter = processor.apvts.getParameter (c.id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (c.value));
@@ -449,7 +469,8 @@ TEST_F (ModulePanelTest, DarkStylingChangesTheScreenAndTheButtonTextNotTheLabels
         panel.timerCallback();
         const auto image = paintComponent (panel);
         EXPECT_TRUE (pixelIs (image, screenPoint.x, screenPoint.y, c.screen)) << "dark " << c.dark;
-        EXPECT_TRUE (pixelIs (image, 180, 225, ThemePalette::bayLight)) << "dark " << c.dark; // the bay, between buttons and title
+        EXPECT_TRUE (pixelIs (image, 180, 225, ThemePalette::bayLight))
+            << "dark " << c.dark; // the bay, between buttons and title
         EXPECT_EQ (moduleButtonsOf (panel)[4]->findColour (juce::TextButton::textColourOffId), c.buttonText);
         EXPECT_EQ (label->findColour (juce::Label::textColourId), ThemePalette::screenText);
     }
@@ -462,7 +483,8 @@ TEST_F (ModulePanelTest, TheTitleIsThePageNameInTheAccent)
     const auto titleText = juce::Rectangle<int> (120, 229, 120, 24);
     const auto accentPixels = [&] (juce::Colour accent)
     {
-        return countPixels (paintComponent (panel), titleText, [accent] (juce::Colour c) { return coloursClose (c, accent, 40); });
+        return countPixels (paintComponent (panel), titleText,
+                            [accent] (juce::Colour c) { return coloursClose (c, accent, 40); });
     };
 
     EXPECT_GT (accentPixels (orangeAccent.accent), 20);

@@ -28,10 +28,7 @@ namespace
     /** A preview of a processor's motion parameters, with an engine whose status the test sets. */
     struct PreviewRig
     {
-        explicit PreviewRig (int width = 400, int height = 112)
-        {
-            preview.setBounds (0, 0, width, height);
-        }
+        explicit PreviewRig (int width = 400, int height = 112) { preview.setBounds (0, 0, width, height); }
 
         void set (const juce::String& id, float plainValue) { setParameter (processor, id, plainValue); }
 
@@ -52,14 +49,19 @@ namespace
         /** The bare screen of the preview. */
         juce::Image screen()
         {
-            return paintWith (preview.getWidth(), preview.getHeight(), [this] (juce::Graphics& g)
-            {
-                MaelricLookAndFeel::drawScreen (g, preview.getLocalBounds().toFloat(), preview.isDark(), 4.0f,
-                                                preview.isDark() ? juce::Colours::transparentBlack : ThemePalette::screenFill);
-            });
+            return paintWith (preview.getWidth(), preview.getHeight(),
+                              [this] (juce::Graphics& g)
+                              {
+                                  MaelricLookAndFeel::drawScreen (
+                                      g, preview.getLocalBounds().toFloat(), preview.isDark(), 4.0f,
+                                      preview.isDark() ? juce::Colours::transparentBlack : ThemePalette::screenFill);
+                              });
         }
 
-        juce::Rectangle<float> plot() const { return MotionCurvePreview::plotArea (preview.getLocalBounds().toFloat()); }
+        juce::Rectangle<float> plot() const
+        {
+            return MotionCurvePreview::plotArea (preview.getLocalBounds().toFloat());
+        }
 
         ScopedEmbeddedFonts fonts;
         testing_support::ScopedConfigFolder config;
@@ -120,7 +122,8 @@ TEST (MotionCurvePreview, CurveFollowsTheVoicesCurveForEveryShapeAndDirection)
                 for (int dx = -1; dx <= 1; ++dx)
                 {
                     const auto c = image.getPixelAt (px + dx, py + dy);
-                    closest = std::min (closest, std::abs (c.getRed() - accent.getRed()) + std::abs (c.getGreen() - accent.getGreen())
+                    closest = std::min (closest, std::abs (c.getRed() - accent.getRed())
+                                                     + std::abs (c.getGreen() - accent.getGreen())
                                                      + std::abs (c.getBlue() - accent.getBlue()));
                 }
             }
@@ -152,7 +155,8 @@ TEST (MotionCurvePreview, CurveFollowsTheVoicesCurveForEveryShapeAndDirection)
         {
             for (int direction = motion_curve::up; direction <= motion_curve::upDown; ++direction)
             {
-                SCOPED_TRACE (testing::Message() << size.x << " x " << size.y << ", shape " << shape << ", direction " << direction);
+                SCOPED_TRACE (testing::Message()
+                              << size.x << " x " << size.y << ", shape " << shape << ", direction " << direction);
                 rig.motion (volumeTarget, shape, direction);
                 checkCurve (shape, direction);
             }
@@ -190,9 +194,11 @@ TEST (MotionCurvePreview, KeyPointsOfLineAndRandom)
     {
         rig.motion (volumeTarget, p.shape, p.direction);
         const auto image = rig.paint();
-        const int x = juce::jlimit ((int) plot.getX(), (int) plot.getRight() - 1, (int) (plot.getX() + (float) p.t * plot.getWidth()));
+        const int x = juce::jlimit ((int) plot.getX(), (int) plot.getRight() - 1,
+                                    (int) (plot.getX() + (float) p.t * plot.getWidth()));
         const int y = (int) (plot.getY() + 0.75f * plot.getHeight() - p.c * plot.getHeight() / 2.0f);
-        EXPECT_TRUE (coloursClose (image.getPixelAt (x, y), accent, 60) || coloursClose (image.getPixelAt (x, y - 1), accent, 60)
+        EXPECT_TRUE (coloursClose (image.getPixelAt (x, y), accent, 60)
+                     || coloursClose (image.getPixelAt (x, y - 1), accent, 60)
                      || coloursClose (image.getPixelAt (x, y + 1), accent, 60))
             << "shape " << p.shape << ", direction " << p.direction << ", t " << p.t;
     }
@@ -436,7 +442,8 @@ TEST (MotionPanel, LayoutOfTheRows)
     EXPECT_EQ (panel.getTargetBox().getBounds(), juce::Rectangle<int> (44, 4, 378, 24));
     EXPECT_EQ (panel.getShapeBox().getBounds(), juce::Rectangle<int> (44, 32, 159, 24));
     EXPECT_EQ (panel.getDirectionBank().getBounds(), juce::Rectangle<int> (235, 32, 187, 24));
-    EXPECT_EQ (panel.getAmountSlider().getBounds(), juce::Rectangle<int> (44, 58, 378, 38)); // the 34-px row and the cap's shadow
+    EXPECT_EQ (panel.getAmountSlider().getBounds(),
+               juce::Rectangle<int> (44, 58, 378, 38)); // the 34-px row and the cap's shadow
     EXPECT_EQ (panel.getCurvePreview().getBounds(), juce::Rectangle<int> (0, 100, 422, 106));
 
     // Narrower than the label column: the boxes and the slider get no width.
@@ -476,19 +483,23 @@ TEST (MotionPanel, AmountFaderCapIsNotClipped)
                 const auto b = layout.sliderBounds;
 
                 // The slider's drawing without the clip of its bounds.
-                const auto image = paintWith (slider.getWidth(), slider.getHeight() + 2 * margin, [&] (juce::Graphics& g)
-                {
-                    look.drawLinearSlider (g, b.getX(), b.getY() + margin, b.getWidth(), b.getHeight(),
-                                           (float) slider.getPositionOfValue (value), 0.0f, 0.0f,
-                                           juce::Slider::LinearHorizontal, slider);
-                });
+                const auto image =
+                    paintWith (slider.getWidth(), slider.getHeight() + 2 * margin,
+                               [&] (juce::Graphics& g)
+                               {
+                                   look.drawLinearSlider (g, b.getX(), b.getY() + margin, b.getWidth(), b.getHeight(),
+                                                          (float) slider.getPositionOfValue (value), 0.0f, 0.0f,
+                                                          juce::Slider::LinearHorizontal, slider);
+                               });
 
                 const auto outside = countPixels (image, { 0, 0, image.getWidth(), margin },
                                                   [] (juce::Colour c) { return c.getAlpha() > 8; })
                                      + countPixels (image, { 0, margin + slider.getHeight(), image.getWidth(), margin },
                                                     [] (juce::Colour c) { return c.getAlpha() > 8; });
                 EXPECT_EQ (outside, 0) << "dark " << dark << ", green " << green << ", value " << value;
-                EXPECT_GT (countPixels (image, { 0, margin, image.getWidth(), 3 }, [] (juce::Colour c) { return c.getAlpha() > 8; }), 0)
+                EXPECT_GT (countPixels (image, { 0, margin, image.getWidth(), 3 },
+                                        [] (juce::Colour c) { return c.getAlpha() > 8; }),
+                           0)
                     << "the cap reaches the top of the row";
             }
         }
@@ -503,7 +514,9 @@ TEST (MotionPanel, ControlsAreBoundToTheMotionParameters)
     QuorvaneProcessor processor;
     MotionPanel panel (processor);
 
-    const juce::StringArray targets { "Off", "Filter Cutoff", "Pitch", "Gate Depth", "Crush Mix", "Delay Mix", "Volume" };
+    const juce::StringArray targets {
+        "Off", "Filter Cutoff", "Pitch", "Gate Depth", "Crush Mix", "Delay Mix", "Volume"
+    };
     const juce::StringArray shapes { "Line", "Accel", "Decel", "S-Curve", "Impulse", "Random" };
     auto& targetBox = panel.getTargetBox();
     auto& shapeBox = panel.getShapeBox();
@@ -524,11 +537,12 @@ TEST (MotionPanel, ControlsAreBoundToTheMotionParameters)
 
     shapeBox.setSelectedId (6); // "Random"
     panel.getAmountSlider().setValue (25.0);
-    testing_support::pumpMessagesUntil ([&]
-    {
-        return processor.apvts.getRawParameterValue ("motion.shape")->load() == 5.0f
-               && processor.apvts.getRawParameterValue ("motion.amount")->load() == 25.0f;
-    });
+    testing_support::pumpMessagesUntil (
+        [&]
+        {
+            return processor.apvts.getRawParameterValue ("motion.shape")->load() == 5.0f
+                   && processor.apvts.getRawParameterValue ("motion.amount")->load() == 25.0f;
+        });
     EXPECT_EQ (processor.apvts.getRawParameterValue ("motion.shape")->load(), 5.0f);
     EXPECT_FLOAT_EQ (processor.apvts.getRawParameterValue ("motion.amount")->load(), 25.0f);
     EXPECT_EQ (panel.getDirectionBank().getNumButtons(), 3);
@@ -549,8 +563,8 @@ TEST (MotionPanel, AmountDragRaisesTheSliderDragCount)
     {
         const auto now = juce::Time::getCurrentTime();
         return juce::MouseEvent (juce::Desktop::getInstance().getMainMouseSource(), at,
-                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                 &slider, &slider, now, { 60.0f, 17.0f }, now, 1, dragged);
+                                 juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier), 1.0f, 0.0f, 0.0f, 0.0f,
+                                 0.0f, &slider, &slider, now, { 60.0f, 17.0f }, now, 1, dragged);
     };
 
     const int before = sliderDragCount;

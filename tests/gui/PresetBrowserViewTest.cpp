@@ -118,8 +118,8 @@ namespace
             ASSERT_EQ (list.getRowNumberOfComponent (target), row);
             const auto now = juce::Time::getCurrentTime();
             const juce::MouseEvent press (juce::Desktop::getInstance().getMainMouseSource(), position,
-                                          juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f,
-                                          target, target, now, position, now, 1, false);
+                                          juce::ModifierKeys::leftButtonModifier, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f, target,
+                                          target, now, position, now, 1, false);
             target->mouseDown (press);
             target->mouseUp (press);
         }
@@ -151,7 +151,7 @@ TEST_F (PresetBrowser, ListStaysEmptyUntilTheFirstRefreshThenShowsTheStoreListIn
 TEST_F (PresetBrowser, FiltersBySearchTextCategoryAndFavourites)
 {
     saveUserPreset ("Bass Drop", "Ambient");
-    saveUserPreset ("Ambient Wash", "Drum Fills"); // the search looks at names, never categories
+    saveUserPreset ("Ambient Wash", "Drum Fills");  // the search looks at names, never categories
     saveUserPreset ("Chaos Engine", "Destruction"); // a user file hides the factory preset's empty category
     saveUncategorisedPreset ("Loose Ends");
     processor.presetManager.setFavorite ("Freefall", true);
@@ -276,9 +276,7 @@ TEST_F (PresetBrowser, StarColumnClickTogglesTheFavouriteAndKeepsTheRowUntilTheN
     // The row's star is drawn in the accent, the others' in dim grey.
     const auto accent = MaelricLookAndFeel::accentOf (browser).accent;
     const auto paintRow = [this] (int r)
-    {
-        return paintWith (600, 26, [this, r] (juce::Graphics& g) { browser.paintListBoxItem (r, g, 600, 26, false); });
-    };
+    { return paintWith (600, 26, [this, r] (juce::Graphics& g) { browser.paintListBoxItem (r, g, 600, 26, false); }); };
     EXPECT_TRUE (pixelIs (paintRow (row), 14, 13, accent));
     EXPECT_FALSE (pixelIs (paintRow (row + 1), 14, 13, accent));
     EXPECT_GT (countPixelsNear (paintRow (row), accent), 30);
@@ -319,7 +317,8 @@ TEST_F (PresetBrowser, RowClickLoadsThePresetWithOneUndoStepAndKeepsTheBrowserOp
 
     // The selected row is drawn with the accent highlight.
     const auto accent = MaelricLookAndFeel::accentOf (browser).accent;
-    const auto selected = paintWith (600, 26, [&] (juce::Graphics& g) { browser.paintListBoxItem (row, g, 600, 26, true); });
+    const auto selected =
+        paintWith (600, 26, [&] (juce::Graphics& g) { browser.paintListBoxItem (row, g, 600, 26, true); });
     EXPECT_TRUE (pixelIs (selected, 200, 2, accent.withAlpha (0.18f), 6));
 
     EXPECT_TRUE (processor.undo());
@@ -372,9 +371,11 @@ TEST_F (PresetBrowser, PaintingAScrolledListOfManyPresetsReadsNothingFromDisk)
     saveUserPreset ("User 0", "Ambient");
     const auto text = folder().getChildFile ("User 0.brevatone").loadFileAsString();
     for (int i = 1; i < 500; ++i)
-        ASSERT_TRUE (folder().getChildFile ("User " + juce::String (i) + ".brevatone")
+        ASSERT_TRUE (folder()
+                         .getChildFile ("User " + juce::String (i) + ".brevatone")
                          .replaceWithText (text.replace ("presetCategory=\"Ambient\"",
-                                                         i % 2 == 0 ? "presetCategory=\"Ambient\"" : "presetCategory=\"Drum Fills\"")));
+                                                         i % 2 == 0 ? "presetCategory=\"Ambient\""
+                                                                    : "presetCategory=\"Drum Fills\"")));
     for (int i = 0; i < 500; i += 7)
         processor.presetManager.setFavorite ("User " + juce::String (i), true);
 

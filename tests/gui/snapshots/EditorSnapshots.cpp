@@ -37,9 +37,9 @@ namespace
         QuorvaneEditor editor (processor);
         const auto image = editor.createComponentSnapshot (editor.getLocalBounds(), true, 1.0f);
 
-        const auto file = folder.getChildFile (juce::String (view.name) + (dark ? "-dark" : "-light")
-                                               + (green ? "-green" : "-orange") + (largest ? "-largest" : "-smallest")
-                                               + ".png");
+        const auto file =
+            folder.getChildFile (juce::String (view.name) + (dark ? "-dark" : "-light") + (green ? "-green" : "-orange")
+                                 + (largest ? "-largest" : "-smallest") + ".png");
         file.deleteFile();
         juce::FileOutputStream out (file);
         juce::PNGImageFormat png;
@@ -59,8 +59,10 @@ int main (int argc, char* argv[])
     const juce::File folder = juce::File::getCurrentWorkingDirectory().getChildFile (argv[1]);
     folder.createDirectory();
 
-    const View views[] = { { "full", false, true, true }, { "full-nomotion", false, true, false },
-                           { "lite-spectrum", true, true, false }, { "lite", true, false, false } };
+    const View views[] = { { "full", false, true, true },
+                           { "full-nomotion", false, true, false },
+                           { "lite-spectrum", true, true, false },
+                           { "lite", true, false, false } };
     bool ok = true;
 
     for (const auto& view : views)
@@ -69,6 +71,7 @@ int main (int argc, char* argv[])
                 for (bool largest : { false, true })
                     ok = writeSnapshot (folder, view, dark, green, largest) && ok;
 
-    std::cout << (ok ? "snapshots written to " : "could not write all snapshots to ") << folder.getFullPathName() << "\n";
+    std::cout << (ok ? "snapshots written to " : "could not write all snapshots to ") << folder.getFullPathName()
+              << "\n";
     return ok ? 0 : 1;
 }
