@@ -13,15 +13,6 @@ using namespace host_support;
 
 namespace
 {
-    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock component;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* element = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (element->getAllSubText());
-        return component;
-    }
-
     /** The state tree inside the plug-in's own blob. */
     std::unique_ptr<juce::XmlElement> stateTree (const juce::MemoryBlock& hostState)
     {

@@ -2,19 +2,6 @@
 
 using namespace host_support;
 
-namespace
-{
-    /** The plug-in's own blob inside the state a JUCE host keeps for a VST3 plug-in. */
-    juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
-    {
-        juce::MemoryBlock component;
-        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
-            if (auto* element = xml->getChildByName ("IComponent"))
-                component.fromBase64Encoding (element->getAllSubText());
-        return component;
-    }
-}
-
 TEST (VST3HostState, ComponentStateIsTheXmlBlobOfTheStateTree)
 {
     auto plugin = loadPlugin();

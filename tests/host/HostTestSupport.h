@@ -78,4 +78,14 @@ namespace host_support
     {
         return juce::String ((int) (id.hashCode() & 0x7fffffff));
     }
+
+    /** The plug-in's own blob inside the state a JUCE host keeps for a VST3 plug-in. */
+    inline juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
+    {
+        juce::MemoryBlock component;
+        if (auto xml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize()))
+            if (auto* element = xml->getChildByName ("IComponent"))
+                component.fromBase64Encoding (element->getAllSubText());
+        return component;
+    }
 }
