@@ -237,11 +237,13 @@ TEST (EditorCommands, SaveDialogWritesThePresetUnderItsCleanedName)
 {
     EditorFixture f ({ { ids::uiDarkMode, true } });
     auto& e = *f.editor;
+    Access::refreshPresetBox (e, Access::presetBox (e).getItemText (3));
 
     Access::openSaveDialog (e);
     auto* dialog = Access::saveDialog (e);
     ASSERT_NE (dialog, nullptr);
     EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_EQ (dialog->getTextEditor ("name")->getText(), Access::presetBox (e).getItemText (3));
     auto* category = dialog->getComboBoxComponent ("category");
     ASSERT_NE (category, nullptr);
     EXPECT_EQ (category->getNumItems(), 10);
@@ -308,6 +310,7 @@ TEST (EditorCommands, ClosingTheEditorWithTheDialogOrAMenuOpenLeavesTheirHandler
     Access::openSaveDialog (*f.editor);
     juce::Component::SafePointer<juce::AlertWindow> dialog (Access::saveDialog (*f.editor));
     ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("name")->setText ("Kept Out");
 
     Access::bankButton (*f.editor, 0).onRightClick();
     auto lateBankAnswer = Access::bankMenuHandler (*f.editor, 0);
