@@ -194,6 +194,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
     };
     canvas.addChildComponent (presetBrowser);
 
+    createStarterPresets();
     refreshPresetBox (root.get (ids::currentPresetName, juce::String()).toString());
 
     triggerButton.setButtonText ("TRIGGER");
@@ -216,6 +217,8 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
     canvas.addAndMakeVisible (divButton);
     divAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, "macro.repeatDiv", divButton);
 
+    installCommandHandlers();
+
     // The view switch runs once every control it shows or hides exists.
     applyView (startLite);
 
@@ -232,6 +235,9 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
 
 QuorvaneEditor::~QuorvaneEditor()
 {
+    releaseHeldTrigger();
+    saveDialog.reset();
+
     setLookAndFeel (nullptr);
 }
 

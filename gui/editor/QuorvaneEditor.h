@@ -148,6 +148,38 @@ private:
     int getIntensity() const;
     void setIntensity (int index);
 
+    // Commands, menus and the Save Preset dialog (EditorCommands.cpp)
+    void installCommandHandlers();
+    void randomizeSelected();
+    void clearSelectedGesture();
+    /** A bank command of the bank menu and the Ctrl shortcuts: 1 regenerate, 2 clear, 3 copy, 4 paste. */
+    void bankCommand (int bank, int command);
+    void triggerPressChanged (bool down);
+    void releaseHeldTrigger();
+    void presetBoxChanged();
+    void favoriteClicked();
+    void stepPreset (int delta);
+    void openSaveDialog();
+    void saveDialogFinished (int result);
+    void darkClicked();
+    void accentClicked();
+    void liteClicked();
+    void spectrumClicked();
+    void motionClicked();
+    juce::PopupMenu createBankMenu (int bank);
+    std::function<void (int)> bankMenuHandler (int bank);
+    void openBankMenu (int bank);
+    juce::PopupMenu createKnobLearnMenu (int learnTarget) const;
+    std::function<void (int)> knobMenuHandler (int learnTarget);
+    void openKnobLearnMenu (int learnTarget);
+    static juce::String mappingText (int mapping);
+    void createStarterPresets();
+    void repaintGestureViews();
+
+    /** The open Save Preset dialog, if any. Owned here rather than by itself so that closing the
+        editor closes it too: its completion handler may otherwise run after the editor is gone. */
+    std::unique_ptr<juce::AlertWindow> saveDialog;
+
     //==============================================================================
     QuorvaneProcessor& processorRef;
 

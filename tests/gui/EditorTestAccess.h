@@ -48,6 +48,27 @@ struct QuorvaneEditorTestAccess
     static BufferVisualizer& visualizer (E& e) { return e.visualizer; }
     static GestureGridView& grid (E& e) { return e.grid; }
 
+    // Commands, menus and the Save Preset dialog
+    static juce::TextButton& headerButton (E& e, const juce::String& caption)
+    {
+        for (auto* b : { &e.randomButton, &e.allButton, &e.clearButton, &e.clearAllButton, &e.saveButton, &e.starButton,
+                         &e.browseButton, &e.prevPresetButton, &e.nextPresetButton, &e.undoButton, &e.redoButton })
+            if (b->getButtonText() == caption)
+                return *b;
+
+        ADD_FAILURE() << "no button " << caption;
+        return e.saveButton;
+    }
+    static void bankCommand (E& e, int bank, int command) { e.bankCommand (bank, command); }
+    static void stepPreset (E& e, int delta) { e.stepPreset (delta); }
+    static void openSaveDialog (E& e) { e.openSaveDialog(); }
+    static juce::AlertWindow* saveDialog (E& e) { return e.saveDialog.get(); }
+    static juce::PopupMenu bankMenu (E& e, int bank) { return e.createBankMenu (bank); }
+    static std::function<void (int)> bankMenuHandler (E& e, int bank) { return e.bankMenuHandler (bank); }
+    static juce::PopupMenu knobMenu (E& e, int target) { return e.createKnobLearnMenu (target); }
+    static std::function<void (int)> knobMenuHandler (E& e, int target) { return e.knobMenuHandler (target); }
+    static juce::String mappingText (int mapping) { return E::mappingText (mapping); }
+
     static juce::ToggleButton& toggle (E& e, const juce::String& caption)
     {
         for (auto* t : { &e.onButton, &e.latchButton, &e.keysButton, &e.darkButton, &e.accentButton, &e.liteButton,

@@ -1,0 +1,481 @@
+// The editor's commands: the undo steps and stop requests of each control, TRIGGER, the
+// preset box and its neighbours, the Save Preset dialog, the view switches and the menus.
+
+#include "EditorTestAccess.h"
+
+using namespace editor_tests;
+namespace ids = state_properties;
+
+namespace
+{
+    constexpr int noStopRequest = -2;
+
+    /** Clicks a button as a user would (the click arrives as a message) and delivers it. */
+    void click (juce::Button& button)
+    {
+        button.triggerClick();
+        testing_support::pumpMessages (10);
+    }
+
+    juce::Label* comboTextOf (juce::ComboBox& box)
+    {
+        for (auto* child : box.getChildren())
+            if (auto* label = dynamic_cast<juce::Label*> (child))
+                return label;
+        return nullptr;
+    }
+
+    /** The texts of a menu's items in order: headers as "[text]", separators as "-",
+        disabled items with a trailing " (disabled)". */
+    std::vector<juce::String> menuTexts (const juce::PopupMenu& menu)
+    {
+        std::vector<juce::String> texts;
+        for (juce::PopupMenu::MenuItemIterator it (menu); it.next();)
+        {
+            const auto& item = it.getItem();
+            if (item.isSeparator)
+                texts.push_back ("-");
+            else if (item.isSectionHeader)
+                texts.push_back ("[" + item.text + "]");
+            else
+                texts.push_back (juce::String (item.itemID) + " " + item.text
+                                 + (item.shortcutKeyDescription.isNotEmpty() ? " " + item.shortcutKeyDescription : "")
+                                 + (item.isEnabled ? "" : " (disabled)"));
+        }
+        return texts;
+    }
+
+    juce::File presetFile (const EditorFixture& f, const juce::String& fileName)
+    {
+        return f.config.presetsFolder().getChildFile (fileName + PresetManager::fileExtension);
+    }
+}
+
+//==============================================================================
+TEST (EditorCommands, EachCommandMakesTheUndoStepsAndStopRequestsOfItsTable)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (QuorvaneEditor&, QuorvaneProcessor&)> run;
+        size_t undoSteps, redoSteps; // after the command, starting from one undo and one redo step
+        int stopRequest;
+    };
+
+    auto clickButton = [] (const char* caption)
+    { return [caption] (QuorvaneEditor& e, QuorvaneProcessor&) { click (Access::headerButton (e, caption)); }; };
+
+    const Case cases[] = {
+        { "RANDOM", clickButton ("RANDOM"), 2, 0, noStopRequest },
+        { "ALL", clickButton ("ALL"), 2, 0, noStopRequest },
+        { "CLEAR on pad 3", clickButton ("CLEAR"), 2, 0, 3 },
+        { "CLEAR ALL", clickButton ("CLEAR ALL"), 2, 0, -1 },
+        { "Undo", clickButton ("Undo"), 0, 2, noStopRequest },
+        { "Redo", clickButton ("Redo"), 2, 0, noStopRequest },
+        { "bank button 3", [] (QuorvaneEditor& e, QuorvaneProcessor&) { click (Access::bankButton (e, 2)); }, 1, 1,
+          -1 },
+        { "copy bank", [] (QuorvaneEditor& e, QuorvaneProcessor&) { Access::bankCommand (e, 1, 3); }, 1, 1,
+          noStopRequest },
+        { "paste with an empty clipboard",
+          [] (QuorvaneEditor& e, QuorvaneProcessor&) { Access::bankCommand (e, 0, 4); }, 1, 1, noStopRequest },
+        { "paste onto the current bank",
+          [] (QuorvaneEditor& e, QuorvaneProcessor& p)
+          {
+              p.gestureBank.copyBank (1);
+              Access::bankCommand (e, 0, 4);
+          },
+          2, 0, -1 },
+        { "regenerate another bank", [] (QuorvaneEditor& e, QuorvaneProcessor&) { Access::bankCommand (e, 2, 1); }, 2,
+          0, noStopRequest },
+        { "regenerate the current bank", [] (QuorvaneEditor& e, QuorvaneProcessor&) { Access::bankCommand (e, 0, 1); },
+          2, 0, -1 },
+        { "clear a bank", [] (QuorvaneEditor& e, QuorvaneProcessor&) { Access::bankCommand (e, 3, 2); }, 2, 0,
+          noStopRequest },
+        { "Keys", [] (QuorvaneEditor& e, QuorvaneProcessor&) { click (Access::toggle (e, "Keys")); }, 1, 1,
+          noStopRequest },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        EditorFixture f;
+        auto& p = f.processor;
+        p.gestureBank.selectGesture (3);
+        p.pushUndoSnapshot();
+        p.pushUndoSnapshot();
+        p.undo();
+        p.engine.stopRequest.store (noStopRequest);
+
+        c.run (*f.editor, p);
+
+        EXPECT_EQ (p.undoStack.size(), c.undoSteps);
+        EXPECT_EQ (p.redoStack.size(), c.redoSteps);
+        EXPECT_EQ (p.engine.stopRequest.load(), c.stopRequest);
+    }
+}
+
+TEST (EditorCommands, BankCommandsChangeTheRightBank)
+{
+    EditorFixture f;
+    auto& bank = f.processor.gestureBank;
+
+    auto valuesOf = [&bank] (int slot)
+    {
+        std::vector<float> values;
+        for (int i = 0; i < numGestureValues; ++i)
+            values.push_back (bank.slots[(size_t) slot].get (i));
+        return values;
+    };
+    auto allValues = [&]
+    {
+        std::vector<std::vector<float>> all;
+        for (int slot = 0; slot < numGestureSlots; ++slot)
+            all.push_back (valuesOf (slot));
+        return all;
+    };
+
+    const auto before = allValues();
+    Access::bankCommand (*f.editor, 2, 1); // regenerate bank 3 only
+    const auto after = allValues();
+    int changedInBank3 = 0;
+    for (int slot = 0; slot < numGestureSlots; ++slot)
+    {
+        if (slot / numPads != 2)
+            EXPECT_EQ (after[(size_t) slot], before[(size_t) slot]) << "slot " << slot;
+        else if (after[(size_t) slot] != before[(size_t) slot])
+            ++changedInBank3;
+    }
+    EXPECT_GT (changedInBank3, 0);
+
+    Access::bankCommand (*f.editor, 2, 3); // copy it
+    Access::bankCommand (*f.editor, 0, 4); // paste onto bank 1
+    for (int pad = 0; pad < numPads; ++pad)
+        EXPECT_EQ (valuesOf (pad), valuesOf (2 * numPads + pad)) << "pad " << pad;
+}
+
+//==============================================================================
+TEST (EditorCommands, TriggerIsHeldLikeAPadAndReleasedWhenTheEditorCloses)
+{
+    EditorFixture f;
+    auto* trigger = f.processor.apvts.getParameter ("stutter.trigger");
+    ASSERT_NE (trigger, nullptr);
+    auto& button = Access::triggerButton (*f.editor);
+
+    button.onPressChanged (true);
+    EXPECT_EQ (trigger->getValue(), 1.0f);
+    EXPECT_TRUE (button.getToggleState());
+
+    button.onPressChanged (false);
+    EXPECT_EQ (trigger->getValue(), 0.0f);
+    EXPECT_FALSE (button.getToggleState());
+
+    button.onPressChanged (true);
+    f.editor.reset();
+    EXPECT_EQ (trigger->getValue(), 0.0f);
+}
+
+//==============================================================================
+TEST (EditorCommands, PresetBoxLoadsWithAnUndoStepAndTheArrowsWrapAround)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& box = Access::presetBox (e);
+    const int count = box.getNumItems();
+    ASSERT_GT (count, 2);
+
+    box.setSelectedItemIndex (1, juce::sendNotificationSync);
+    EXPECT_EQ (f.processor.undoStack.size(), 1u);
+    EXPECT_EQ (f.root (ids::currentPresetName).toString(), box.getItemText (1));
+
+    struct Step
+    {
+        int from, delta, to;
+    };
+    for (const auto& s : { Step { 0, -1, count - 1 }, Step { count - 1, 1, 0 }, Step { 4, 1, 5 }, Step { 4, -1, 3 } })
+    {
+        box.setSelectedItemIndex (s.from, juce::dontSendNotification);
+        Access::stepPreset (e, s.delta);
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [&] { return f.root (ids::currentPresetName).toString() == box.getItemText (s.to); }))
+            << s.from << " " << s.delta;
+        EXPECT_EQ (box.getSelectedItemIndex(), s.to);
+    }
+
+    box.setText ({}, juce::dontSendNotification);
+    Access::stepPreset (e, 1);
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return box.getSelectedItemIndex() == 0; }));
+}
+
+TEST (EditorCommands, StarMarksTheShownPresetAndIsDisabledWithoutOne)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& box = Access::presetBox (e);
+    auto& star = Access::starButton (e);
+    auto& presets = f.processor.presetManager;
+
+    box.setText ({}, juce::dontSendNotification);
+    Access::refreshPresetBox (e, {});
+    EXPECT_FALSE (star.isEnabled());
+
+    Access::refreshPresetBox (e, box.getItemText (2));
+    const auto name = box.getItemText (2);
+    ASSERT_TRUE (star.isEnabled());
+    ASSERT_FALSE (presets.isFavorite (name));
+
+    click (star);
+    EXPECT_TRUE (presets.isFavorite (name));
+    EXPECT_TRUE (star.getToggleState());
+
+    click (star);
+    EXPECT_FALSE (presets.isFavorite (name));
+    EXPECT_FALSE (star.getToggleState());
+}
+
+//==============================================================================
+TEST (EditorCommands, SaveDialogWritesThePresetUnderItsCleanedName)
+{
+    EditorFixture f ({ { ids::uiDarkMode, true } });
+    auto& e = *f.editor;
+    Access::refreshPresetBox (e, Access::presetBox (e).getItemText (3));
+
+    Access::openSaveDialog (e);
+    auto* dialog = Access::saveDialog (e);
+    ASSERT_NE (dialog, nullptr);
+    EXPECT_TRUE (dialog->isCurrentlyModal());
+    EXPECT_EQ (dialog->getTextEditor ("name")->getText(), Access::presetBox (e).getItemText (3));
+    auto* category = dialog->getComboBoxComponent ("category");
+    ASSERT_NE (category, nullptr);
+    EXPECT_EQ (category->getNumItems(), 10);
+    EXPECT_EQ (category->getText(), "(No category)");
+
+    dialog->getTextEditor ("name")->setText ("  Night Drive: 2 ");
+    category->setSelectedItemIndex (2);
+    dialog->exitModalState (1);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return Access::saveDialog (e) == nullptr; }));
+
+    const auto cleaned = PresetManager::presetFileNameFor ("Night Drive: 2");
+    ASSERT_NE (cleaned, "Night Drive: 2");
+    const auto file = presetFile (f, cleaned);
+    ASSERT_TRUE (file.existsAsFile());
+
+    const auto xml = juce::parseXML (file);
+    ASSERT_NE (xml, nullptr);
+    EXPECT_EQ (xml->getStringAttribute ("presetCategory"), "Drum Fills");
+    EXPECT_FALSE (xml->hasAttribute ("uiDarkMode"));
+
+    auto& box = Access::presetBox (e);
+    EXPECT_EQ (box.getText(), cleaned);
+    EXPECT_GE (box.getSelectedItemIndex(), 0);
+    EXPECT_EQ (f.root (ids::currentPresetName).toString(), cleaned);
+
+    click (Access::starButton (e));
+    EXPECT_TRUE (f.processor.presetManager.getFavorites().contains (cleaned));
+}
+
+TEST (EditorCommands, SaveDialogWritesNothingOnCancelOrABlankName)
+{
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+        int result;
+    };
+
+    for (const auto& c :
+         { Case { "Cancel", "Kept Out", 0 }, Case { "blank name", "   ", 1 }, Case { "empty name", "", 1 } })
+    {
+        SCOPED_TRACE (c.what);
+        EditorFixture f;
+        auto& e = *f.editor;
+        const auto boxText = Access::presetBox (e).getText();
+
+        Access::openSaveDialog (e);
+        auto* dialog = Access::saveDialog (e);
+        ASSERT_NE (dialog, nullptr);
+        dialog->getTextEditor ("name")->setText (c.name);
+        dialog->exitModalState (c.result);
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return Access::saveDialog (e) == nullptr; }));
+
+        EXPECT_TRUE (f.config.presetsFolder().findChildFiles (juce::File::findFiles, false, "*.brevatone").isEmpty());
+        EXPECT_EQ (Access::presetBox (e).getText(), boxText);
+    }
+}
+
+TEST (EditorCommands, ClosingTheEditorWithTheDialogOrAMenuOpenLeavesTheirHandlersHarmless)
+{
+    EditorFixture f;
+    f.processor.macroMappings[8].store (20);
+
+    Access::openSaveDialog (*f.editor);
+    juce::Component::SafePointer<juce::AlertWindow> dialog (Access::saveDialog (*f.editor));
+    ASSERT_NE (dialog, nullptr);
+    dialog->getTextEditor ("name")->setText ("Kept Out");
+
+    Access::bankButton (*f.editor, 0).onRightClick();
+    auto lateBankAnswer = Access::bankMenuHandler (*f.editor, 0);
+    auto lateKnobAnswer = Access::knobMenuHandler (*f.editor, 1);
+
+    f.editor.reset();
+    EXPECT_EQ (dialog, nullptr);
+
+    juce::PopupMenu::dismissAllActiveMenus();
+    testing_support::pumpMessages (50);
+    lateBankAnswer (6);
+    lateKnobAnswer (1);
+
+    EXPECT_EQ (f.processor.macroMappings[8].load(), 20);
+    EXPECT_EQ (f.processor.learnTarget.load(), (int) learnNone);
+    EXPECT_FALSE (f.config.presetsFolder().getChildFile ("Kept Out.brevatone").exists());
+}
+
+//==============================================================================
+TEST (EditorCommands, ViewSwitchesGiveTheWindowSizesOfEachView)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& lite = Access::toggle (e, "Lite");
+    auto& spectrum = Access::toggle (e, "Spectrum");
+    const auto fullSize = editorLayout::fullSizeForWidth (editorLayout::defaultFullWidth);
+    ASSERT_EQ (e.getWidth(), fullSize.width);
+
+    click (lite);
+    auto liteSize = editorLayout::liteSizeForWidth (editorLayout::defaultLiteWidth, true);
+    EXPECT_EQ (e.getWidth(), liteSize.width);
+    EXPECT_EQ (e.getHeight(), liteSize.height);
+    EXPECT_DOUBLE_EQ (e.getConstrainer()->getFixedAspectRatio(), 536.0 / 1072.0);
+    EXPECT_TRUE ((bool) f.root (ids::uiLiteMode));
+    EXPECT_FALSE (f.hasRoot (ids::uiLiteWidth)) << "the switch itself stores no size";
+    EXPECT_TRUE (spectrum.isVisible());
+
+    click (spectrum);
+    liteSize = editorLayout::liteSizeForWidth (editorLayout::defaultLiteWidth, false);
+    EXPECT_EQ (e.getHeight(), liteSize.height);
+    EXPECT_DOUBLE_EQ (e.getConstrainer()->getFixedAspectRatio(), 536.0 / 972.0);
+    EXPECT_FALSE (Access::visualizer (e).isVisible());
+    EXPECT_FALSE ((bool) f.root (ids::uiLiteSpectrum));
+
+    click (lite);
+    EXPECT_EQ (e.getWidth(), fullSize.width);
+    EXPECT_EQ (e.getHeight(), fullSize.height);
+    EXPECT_DOUBLE_EQ (e.getConstrainer()->getFixedAspectRatio(), editorLayout::fullAspectRatio);
+    EXPECT_FALSE (f.hasRoot (ids::uiWidth));
+    EXPECT_TRUE (Access::visualizer (e).isVisible());
+}
+
+TEST (EditorCommands, MotionToggleReLaysOutTheModulePanel)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    const int heightWithoutMotion = Access::modulePanel (e).getHeight();
+
+    click (Access::toggle (e, "Motion"));
+    EXPECT_TRUE ((bool) f.root (ids::uiMotionEnabled));
+    EXPECT_TRUE (Access::motionPanel (e).isVisible());
+    EXPECT_LT (Access::modulePanel (e).getHeight(), heightWithoutMotion);
+
+    click (Access::toggle (e, "Motion"));
+    EXPECT_EQ (Access::modulePanel (e).getHeight(), heightWithoutMotion);
+}
+
+TEST (EditorCommands, DarkAndAccentRecolourTheComboBoxesAtOnce)
+{
+    EditorFixture f ({ { ids::uiGreenAccent, false } }); // the dark scheme's orange differs from the light one's text
+    auto& e = *f.editor;
+    auto* lengthText = comboTextOf (Access::lengthBox (e));
+    ASSERT_NE (lengthText, nullptr);
+    const auto lightColour = lengthText->findColour (juce::Label::textColourId);
+
+    click (Access::toggle (e, "Dark"));
+    EXPECT_TRUE ((bool) f.root (ids::uiDarkMode));
+    const auto darkColour = Access::lookAndFeel (e).findColour (juce::ComboBox::textColourId);
+    ASSERT_NE (darkColour, lightColour);
+
+    for (auto* box : { &Access::lengthBox (e), &Access::quantizeBox (e), &Access::presetBox (e) })
+        EXPECT_EQ (comboTextOf (*box)->findColour (juce::Label::textColourId), darkColour);
+
+    click (Access::toggle (e, "Accent"));
+    EXPECT_TRUE ((bool) f.root (ids::uiGreenAccent));
+    EXPECT_EQ (comboTextOf (Access::lengthBox (e))->findColour (juce::Label::textColourId),
+               Access::lookAndFeel (e).findColour (juce::ComboBox::textColourId));
+}
+
+//==============================================================================
+TEST (EditorCommands, BankAndKnobMenusShowTheirItems)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& p = f.processor;
+
+    EXPECT_EQ (
+        menuTexts (Access::bankMenu (e, 1)),
+        (std::vector<juce::String> { "[Bank 2]", "1 Regenerate Ctrl+R", "2 Clear Ctrl+Backspace", "3 Copy Ctrl+C",
+                                     "4 Paste Ctrl+V (disabled)", "-", "5 MIDI Learn (controller or note)" }));
+    EXPECT_EQ (menuTexts (Access::knobMenu (e, 5)),
+               (std::vector<juce::String> { "1 MIDI Learn (controller or note)" }));
+
+    p.gestureBank.copyBank (0);
+    p.macroMappings[9].store (128 + 36);
+    p.macroMappings[5].store (7);
+    p.learnTarget.store (2);
+
+    EXPECT_EQ (menuTexts (Access::bankMenu (e, 1)),
+               (std::vector<juce::String> { "[Bank 2]", "1 Regenerate Ctrl+R", "2 Clear Ctrl+Backspace",
+                                            "3 Copy Ctrl+C", "4 Paste Ctrl+V", "-", "5 MIDI Learn (controller or note)",
+                                            "6 Remove assignment (Note C1)", "7 Cancel ongoing learn" }));
+    EXPECT_EQ (menuTexts (Access::knobMenu (e, 5)),
+               (std::vector<juce::String> { "1 MIDI Learn (controller or note)", "2 Remove assignment (CC 7)",
+                                            "3 Cancel ongoing learn" }));
+}
+
+TEST (EditorCommands, MappingTexts)
+{
+    const std::pair<int, const char*> cases[] = {
+        { 0, "CC 0" },      { 127, "CC 127" },  { 128, "Note C-2" },
+        { 164, "Note C1" }, { 188, "Note C3" }, { 189, "Note C#3" },
+    };
+    for (const auto& [mapping, text] : cases)
+        EXPECT_EQ (Access::mappingText (mapping), text) << mapping;
+}
+
+TEST (EditorCommands, KnobLearnThenAControllerWritesTheMappingsFileAndRemoveClearsIt)
+{
+    EditorFixture f;
+    auto& p = f.processor;
+    p.prepareToPlay (48000.0, 128);
+
+    auto sendController = [&p] (int number)
+    {
+        juce::MidiBuffer midi;
+        midi.addEvent (juce::MidiMessage::controllerEvent (1, number, 64), 0);
+        juce::AudioBuffer<float> buffer (2, 128);
+        buffer.clear();
+        p.processBlock (buffer, midi);
+    };
+
+    auto mappingInFile = [&] (int target)
+    {
+        const auto xml = juce::parseXML (f.config.midiMappingsFile());
+        if (xml == nullptr)
+            return -100;
+        return xml->getChildElement (target)->getIntAttribute ("mapping");
+    };
+
+    Access::knobMenuHandler (*f.editor, 6) (1);
+    EXPECT_EQ (p.learnTarget.load(), 6);
+    sendController (33);
+    ASSERT_EQ (p.macroMappings[6].load(), 33);
+    p.handleAsyncUpdate();
+    EXPECT_EQ (mappingInFile (6), 33);
+
+    Access::bankMenuHandler (*f.editor, 3) (5);
+    EXPECT_EQ (p.learnTarget.load(), 11);
+    Access::bankMenuHandler (*f.editor, 3) (7);
+    EXPECT_EQ (p.learnTarget.load(), (int) learnNone);
+
+    Access::knobMenuHandler (*f.editor, 6) (2);
+    EXPECT_EQ (p.macroMappings[6].load(), -1);
+    EXPECT_TRUE (p.midiMappingsDirty.load());
+    p.handleAsyncUpdate();
+    EXPECT_EQ (mappingInFile (6), -1);
+}
