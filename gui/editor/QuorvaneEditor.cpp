@@ -228,10 +228,12 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
                                 : editorLayout::fullSizeForWidth (storedWidth);
     setSize (size.width, size.height);
     sizeTrackingEnabled = true;
+    startLiveStatus();
 }
 
 QuorvaneEditor::~QuorvaneEditor()
 {
+    stopLiveStatus();
     setLookAndFeel (nullptr);
 }
 
