@@ -273,3 +273,42 @@ TEST (EditorKeyboard, CtrlShortcutsAreRecognisedInEitherCaseAndConsumedOverEmpty
     EXPECT_EQ (f.processor.undoStack.size(), undoSteps);
     EXPECT_TRUE (f.takePadEvents().empty());
 }
+
+TEST (EditorKeyboard, CtrlShortcutsActOnThePadUnderThePointerNotTheFocusedOne)
+{
+    KeyboardFixture f;
+    f.editor->addToDesktop (0);
+    f.editor->setVisible (true);
+
+    const auto pointAt = [&f] (juce::Component& target)
+    {
+        const auto position = f.editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        f.editor->getPeer()->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, position, {}, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    auto& bank = f.processor.gestureBank;
+    auto& pad = *Access::grid (*f.editor).getPad (6);
+    const auto undoSteps = f.processor.undoStack.size();
+
+    pointAt (pad);
+    ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &pad);
+
+    EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('c', ctrl, 0)));
+    EXPECT_TRUE (bank.gestureClipboard.isValid());
+    EXPECT_EQ (bank.selectedPad.load(), 6);
+    EXPECT_EQ (f.processor.undoStack.size(), undoSteps); // a copy is not undoable
+
+    EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('r', ctrl, 0)));
+    EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 1);
+
+    // Over a bank button the key is taken, and a copy there is not undoable either.
+    pointAt (Access::bankButton (*f.editor, 1));
+    EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('C', ctrl, 0)));
+    EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 1);
+    EXPECT_EQ (bank.selectedPad.load(), 6);
+
+    f.editor->removeFromDesktop();
+}
