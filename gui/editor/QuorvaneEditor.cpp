@@ -231,12 +231,15 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
                                 : editorLayout::fullSizeForWidth (storedWidth);
     setSize (size.width, size.height);
     sizeTrackingEnabled = true;
+    startLiveStatus();
 }
 
 QuorvaneEditor::~QuorvaneEditor()
 {
+    stopLiveStatus();
     releaseHeldTrigger();
     saveDialog.reset();
+    defaultLookAndFeel.reset();
 
     setLookAndFeel (nullptr);
 }

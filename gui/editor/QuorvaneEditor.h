@@ -5,6 +5,7 @@
 #include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "QuorvaneProcessor.h"
 #include "editor/EditorLayout.h"
@@ -22,7 +23,7 @@
 /** The plug-in's window: one design canvas per view (full and LITE), scaled uniformly to the
     window, carrying every control; the editor itself paints the chassis and the bays behind it.
     Everything here runs on the message thread. */
-class QuorvaneEditor : public juce::AudioProcessorEditor
+class QuorvaneEditor : public juce::AudioProcessorEditor, private juce::Timer
 {
 public:
     explicit QuorvaneEditor (QuorvaneProcessor&);
@@ -181,10 +182,62 @@ private:
     std::unique_ptr<juce::AlertWindow> saveDialog;
 
     //==============================================================================
+    //==============================================================================
+    // Live status, tempo label and computer keyboard (EditorTimer.cpp, EditorKeyboard.cpp)
+    void startLiveStatus();
+    void stopLiveStatus();
+    void timerCallback() override;
+    void showLearnConflict();
+    void showGestureTexts();
+
+    bool keyPressed (const juce::KeyPress&) override;
+    bool keyStateChanged (bool isKeyDown) override;
+    void focusGained (FocusChangeType) override;
+    void focusLost (FocusChangeType) override;
+    bool handleCtrlShortcut (const juce::KeyPress&);
+    /** A Ctrl shortcut over bank button `bank` (command 1..4, as a pad's); left to the bank commands. */
+    void bankShortcut (int bank, int command);
+    bool pollKeys();
+    void releaseHeldPads();
+    void syncKeyStates();
+    bool isBankKeyDown (int bank) const;
+    bool isKeyDownIgnoringCase (int keyCode) const;
+    void stepOutputGain (double decibels);
+
+    double shownTempo() const;
+    void tempoPressed();
+    void tempoDragged (int upwardDistance, bool fine);
+    void tempoReleased (bool wasClick);
+    void tapTempo();
+    void setInternalTempo (double bpm);
+
+    /** Whether a key is down now; the keyboard tests put their own key state here. */
+    bool (*keyIsDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
+
+    // Keyboard and timer bookkeeping, message thread only.
+    std::array<bool, numPads> padKeyDown {};
+    std::array<bool, 4> bankKeyDown {};
+    bool prevBankKeyDown = false, nextBankKeyDown = false;
+    bool gainDownKeyDown = false, gainUpKeyDown = false;
+    bool keyUsedByStateChange = false; // the last key-down poll acted: its keyPressed is consumed too
+    int lastBankShown = -1;
+    int followedPad = -1;
+    bool followPending = false;
+    int conflictTicks = 0;
+    int lastTempoSource = -1;
+    std::array<double, 4> tapIntervals {};
+    int tapCount = 0;
+    double lastTapTime = 0.0;
+    double dragStartBpm = 120.0;
+    bool tempoDragActive = false;
+
     QuorvaneProcessor& processorRef;
 
     Alt3dLookAndFeel lookAndFeel { orangeAccent };
-    ScopedDefaultLookAndFeel defaultLookAndFeel { lookAndFeel }; // JUCE's default while this editor lives
+    // JUCE's default while this editor lives; given up first thing in the destructor, while every
+    // control still exists: a change of the default reaches every window on the desktop, this
+    // editor's own lookAndFeelChanged included.
+    std::optional<ScopedDefaultLookAndFeel> defaultLookAndFeel { std::in_place, lookAndFeel };
     juce::TooltipWindow tooltipWindow { this, 600 };
 
     /** Holds every control in design-canvas pixels; resized scales it to the window. */

@@ -36,6 +36,27 @@ TEST (EditorConstruction, TwoEditorsCloseInAnyOrder)
     second.reset();
 }
 
+// The standalone window and hosts delete the editor while it is still on screen: handing JUCE's
+// default look-and-feel on then reaches the closing editor's own lookAndFeelChanged.
+TEST (EditorConstruction, ClosesWhileOnScreenBesideAnotherEditor)
+{
+    for (int closingFirst = 0; closingFirst < 2; ++closingFirst)
+    {
+        EditorFixture first, second;
+        first.editor->addToDesktop (0);
+        second.editor->addToDesktop (0);
+        first.editor->setVisible (true);
+        second.editor->setVisible (true);
+
+        auto& closing = closingFirst == 0 ? first : second;
+        auto& staying = closingFirst == 0 ? second : first;
+        closing.editor.reset();
+
+        EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &Access::lookAndFeel (*staying.editor));
+        staying.editor.reset();
+    }
+}
+
 TEST (EditorConstruction, EveryControlIsBoundToItsParameterBothWays)
 {
     EditorFixture f;

@@ -69,6 +69,18 @@ struct QuorvaneEditorTestAccess
     static std::function<void (int)> knobMenuHandler (E& e, int target) { return e.knobMenuHandler (target); }
     static juce::String mappingText (int mapping) { return E::mappingText (mapping); }
 
+    // Live status and keyboard
+    static void tick (E& e) { e.timerCallback(); }
+    static void setKeyState (E& e, bool (*keyIsDown) (int)) { e.keyIsDown = keyIsDown; }
+    static bool keyStateChanged (E& e, bool isKeyDown) { return e.keyStateChanged (isKeyDown); }
+    static bool keyPressed (E& e, const juce::KeyPress& key) { return e.keyPressed (key); }
+    static void focusGained (E& e) { e.focusGained (juce::Component::focusChangedDirectly); }
+    static juce::Label& gestureInfoLabel (E& e) { return e.gestureInfoLabel; }
+    static juce::Label& gestureNameDisplay (E& e) { return e.gestureNameDisplay; }
+    static juce::TextButton& undoButton (E& e) { return e.undoButton; }
+    static juce::TextButton& redoButton (E& e) { return e.redoButton; }
+    static double& lastTapTime (E& e) { return e.lastTapTime; }
+
     static juce::ToggleButton& toggle (E& e, const juce::String& caption)
     {
         for (auto* t : { &e.onButton, &e.latchButton, &e.keysButton, &e.darkButton, &e.accentButton, &e.liteButton,

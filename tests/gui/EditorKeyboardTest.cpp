@@ -1,0 +1,314 @@
+// The editor's computer keyboard, driven by a key state of the test's own: pad keys held like
+// pads, bank keys, previous and next bank, output gain steps and what blocks them.
+
+#include "EditorTestAccess.h"
+
+#include <functional>
+#include <set>
+
+using namespace editor_tests;
+
+namespace
+{
+    std::set<int> keysDown;
+
+    bool fakeKeyIsDown (int keyCode)
+    {
+        return keysDown.count (keyCode) > 0;
+    }
+
+    struct KeyboardFixture : public EditorFixture
+    {
+        KeyboardFixture()
+        {
+            keysDown.clear();
+            juce::ModifierKeys::currentModifiers = {};
+            Access::setKeyState (*editor, &fakeKeyIsDown);
+            takePadEvents();
+        }
+
+        ~KeyboardFixture() { juce::ModifierKeys::currentModifiers = {}; }
+
+        /** Puts a key down or up, as the keyboard does, and runs the poll that follows. */
+        bool setKey (int keyCode, bool down)
+        {
+            if (down)
+                keysDown.insert (keyCode);
+            else
+                keysDown.erase (keyCode);
+
+            return Access::keyStateChanged (*editor, down);
+        }
+
+        std::vector<std::pair<int, bool>> takePadEvents()
+        {
+            std::vector<std::pair<int, bool>> events;
+            PadEvent e;
+            while (processor.engine.padEvents.pop (e))
+                events.emplace_back (e.pad, e.noteOn);
+            return events;
+        }
+
+        int bank() const { return processor.gestureBank.currentBank.load(); }
+        float outputGain() const { return processor.apvts.getRawParameterValue ("global.outputGain")->load(); }
+    };
+
+    using Events = std::vector<std::pair<int, bool>>;
+}
+
+TEST (EditorKeyboard, PadKeysPressAndReleaseTheirPadsInEitherCase)
+{
+    KeyboardFixture f;
+
+    EXPECT_TRUE (f.setKey ('q', true)); // letters may arrive lower-case
+    EXPECT_EQ (f.takePadEvents(), (Events { { 0, true } }));
+    EXPECT_EQ (f.processor.gestureBank.selectedPad.load(), 0);
+
+    EXPECT_TRUE (f.setKey ('D', true));
+    EXPECT_EQ (f.takePadEvents(), (Events { { 4, true } }));
+    EXPECT_EQ (f.processor.gestureBank.selectedPad.load(), 4);
+
+    EXPECT_FALSE (Access::keyStateChanged (*f.editor, true)); // nothing new: no second press
+    EXPECT_TRUE (f.takePadEvents().empty());
+
+    EXPECT_TRUE (f.setKey ('q', false));
+    EXPECT_TRUE (f.setKey ('D', false));
+    EXPECT_EQ (f.takePadEvents(), (Events { { 0, false }, { 4, false } }));
+    EXPECT_EQ (f.processor.gestureBank.selectedPad.load(), 4);
+}
+
+TEST (EditorKeyboard, EveryHeldPadIsReleasedHoweverItsKeyIsLost)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (KeyboardFixture&)> interrupt;
+    };
+
+    const Case cases[] = {
+        { "Shift pressed, then the key released",
+          [] (KeyboardFixture& f)
+          {
+              juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+              f.setKey ('Q', false);
+              juce::ModifierKeys::currentModifiers = {};
+              f.setKey ('Q', false);
+          } },
+        { "Ctrl pressed mid-hold",
+          [] (KeyboardFixture& f)
+          {
+              juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+              f.setKey ('Q', false);
+          } },
+        { "Keys switched off mid-press",
+          [] (KeyboardFixture& f)
+          {
+              Access::toggle (*f.editor, "Keys").setToggleState (false, juce::sendNotificationSync);
+              f.setKey ('Q', false);
+          } },
+        { "editor closed mid-press", [] (KeyboardFixture& f) { f.editor.reset(); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KeyboardFixture f;
+
+        f.setKey ('Q', true);
+        c.interrupt (f);
+
+        EXPECT_EQ (f.takePadEvents(), (Events { { 0, true }, { 0, false } }));
+    }
+}
+
+TEST (EditorKeyboard, ReleasingShiftWithThePadKeyHeldPressesThePadAgain)
+{
+    KeyboardFixture f;
+    f.setKey ('Q', true);
+    f.processor.gestureBank.selectGesture (7);
+
+    juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+    EXPECT_FALSE (Access::keyStateChanged (*f.editor, true));
+    juce::ModifierKeys::currentModifiers = {};
+    EXPECT_TRUE (Access::keyStateChanged (*f.editor, false));
+
+    EXPECT_EQ (f.takePadEvents(), (Events { { 0, true }, { 0, false }, { 0, true } }));
+    EXPECT_EQ (f.processor.gestureBank.selectedPad.load(), 0);
+}
+
+TEST (EditorKeyboard, BankKeysSwitchOnTheirRisingEdgeAndWAndXWrap)
+{
+    KeyboardFixture f;
+
+    struct Step
+    {
+        int key;
+        int expectedBank;
+    };
+
+    // Each key is pressed and released; the accented key counts in either case.
+    const Step steps[] = { { '&', 1 }, { 0xc9, 2 }, { 0xe9, 2 }, { '"', 3 }, { 'X', 0 },
+                           { 'w', 3 }, { '@', 0 },  { 'W', 3 },  { 'x', 0 } };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.key);
+        EXPECT_TRUE (f.setKey (step.key, true));
+        EXPECT_EQ (f.bank(), step.expectedBank);
+        EXPECT_TRUE (f.setKey (step.key, false));
+    }
+
+    // Held down, a bank key does nothing more; another way to switch is not undone by it.
+    f.setKey ('&', true);
+    f.processor.setActiveBank (3);
+    EXPECT_FALSE (Access::keyStateChanged (*f.editor, true));
+    EXPECT_EQ (f.bank(), 3);
+}
+
+TEST (EditorKeyboard, GainStepsStopAtTheirLimitsAndWriteTheParameterAtOnce)
+{
+    struct Case
+    {
+        double start;
+        int key;
+        int presses;
+        double expected;
+    };
+
+    const Case cases[] = { { 11.0, 'V', 1, 12.0 },   { 11.0, 'V', 2, 12.0 }, { -23.0, 'C', 1, -24.0 },
+                           { -23.0, 'c', 3, -24.0 }, { 0.0, 'v', 2, 4.0 },   { 0.0, 'C', 1, -2.0 } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (juce::String (c.start) + " " + juce::String::charToString ((juce::juce_wchar) c.key));
+        KeyboardFixture f;
+        auto& fader = Access::outputFader (*f.editor);
+        fader.setValue (c.start, juce::sendNotificationSync);
+
+        for (int i = 0; i < c.presses; ++i)
+        {
+            f.setKey (c.key, true);
+            f.setKey (c.key, false);
+        }
+
+        EXPECT_DOUBLE_EQ (fader.getValue(), c.expected);
+        EXPECT_NEAR (f.outputGain(), c.expected, 1.0e-4);
+    }
+}
+
+TEST (EditorKeyboard, KeysOffAndAFocusedTextEditorBlockEveryKey)
+{
+    for (const bool textEditorFocused : { false, true })
+    {
+        SCOPED_TRACE (textEditorFocused ? "search box focused" : "Keys off");
+        KeyboardFixture f;
+        juce::TextEditor searchBox;
+
+        if (textEditorFocused)
+        {
+            f.editor->addToDesktop (0);
+            f.editor->setVisible (true);
+            Access::canvas (*f.editor).addAndMakeVisible (searchBox);
+            searchBox.setBounds (0, 0, 100, 20);
+            searchBox.grabKeyboardFocus();
+            ASSERT_TRUE (searchBox.hasKeyboardFocus (false));
+        }
+        else
+        {
+            Access::toggle (*f.editor, "Keys").setToggleState (false, juce::sendNotificationSync);
+        }
+
+        for (const int key : { 'Q', '&', 'X', 'V' })
+            EXPECT_FALSE (f.setKey (key, true));
+
+        EXPECT_TRUE (f.takePadEvents().empty());
+        EXPECT_EQ (f.bank(), 0);
+        EXPECT_EQ (f.outputGain(), 0.0f);
+
+        Access::canvas (*f.editor).removeChildComponent (&searchBox);
+
+        if (textEditorFocused)
+            f.editor->removeFromDesktop();
+    }
+}
+
+TEST (EditorKeyboard, HeldKeysGiveNoActionWhenTheFocusComesBack)
+{
+    KeyboardFixture f;
+    keysDown = { '&', 'V' };
+    Access::focusGained (*f.editor);
+
+    EXPECT_FALSE (Access::keyStateChanged (*f.editor, true));
+    EXPECT_EQ (f.bank(), 0);
+    EXPECT_EQ (f.outputGain(), 0.0f);
+}
+
+TEST (EditorKeyboard, AKeyTheEditorActedOnIsConsumedAndOthersPassOn)
+{
+    KeyboardFixture f;
+
+    // JUCE runs the key-down poll first, then keyPressed for the same key.
+    EXPECT_TRUE (f.setKey ('Q', true));
+    EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('q')));
+
+    EXPECT_FALSE (f.setKey ('A', true));
+    EXPECT_FALSE (Access::keyPressed (*f.editor, juce::KeyPress ('a')));
+    EXPECT_FALSE (f.setKey (' ', true));
+    EXPECT_FALSE (Access::keyPressed (*f.editor, juce::KeyPress (' ')));
+}
+
+TEST (EditorKeyboard, CtrlShortcutsAreRecognisedInEitherCaseAndConsumedOverEmptySpace)
+{
+    KeyboardFixture f;
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    const auto undoSteps = f.processor.undoStack.size();
+
+    for (const int key : { (int) 'r', (int) 'R', (int) 'c', (int) 'V', juce::KeyPress::backspaceKey })
+        EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress (key, ctrl, 0))) << key;
+
+    for (const int key : { 'a', 'Z', 'x' })
+        EXPECT_FALSE (Access::keyPressed (*f.editor, juce::KeyPress (key, ctrl, 0))) << key;
+
+    // The pointer is over no pad and no bank button: nothing was done.
+    EXPECT_EQ (f.processor.undoStack.size(), undoSteps);
+    EXPECT_TRUE (f.takePadEvents().empty());
+}
+
+TEST (EditorKeyboard, CtrlShortcutsActOnThePadUnderThePointerNotTheFocusedOne)
+{
+    KeyboardFixture f;
+    f.editor->addToDesktop (0);
+    f.editor->setVisible (true);
+
+    const auto pointAt = [&f] (juce::Component& target)
+    {
+        const auto position = f.editor->getLocalPoint (&target, target.getLocalBounds().getCentre()).toFloat();
+        f.editor->getPeer()->handleMouseEvent (
+            juce::MouseInputSource::InputSourceType::mouse, position, {}, juce::MouseInputSource::defaultPressure,
+            juce::MouseInputSource::defaultOrientation, juce::Time::currentTimeMillis());
+    };
+
+    const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
+    auto& bank = f.processor.gestureBank;
+    auto& pad = *Access::grid (*f.editor).getPad (6);
+    const auto undoSteps = f.processor.undoStack.size();
+
+    pointAt (pad);
+    ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &pad);
+
+    EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('c', ctrl, 0)));
+    EXPECT_TRUE (bank.gestureClipboard.isValid());
+    EXPECT_EQ (bank.selectedPad.load(), 6);
+    EXPECT_EQ (f.processor.undoStack.size(), undoSteps); // a copy is not undoable
+
+    EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('r', ctrl, 0)));
+    EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 1);
+
+    // Over a bank button the key is taken, and a copy there is not undoable either.
+    pointAt (Access::bankButton (*f.editor, 1));
+    EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('C', ctrl, 0)));
+    EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 1);
+    EXPECT_EQ (bank.selectedPad.load(), 6);
+
+    f.editor->removeFromDesktop();
+}

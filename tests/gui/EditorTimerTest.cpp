@@ -1,0 +1,282 @@
+// The editor's 20 Hz status step (following the playing pad, undo and redo, banks, tempo,
+// learn conflicts, gesture texts) and the tempo label's tap and drag, with no audio running.
+
+#include "EditorTestAccess.h"
+
+#include "editor/SliderDragCount.h"
+
+using namespace editor_tests;
+
+namespace
+{
+    juce::String legendText()
+    {
+        return juce::String (juce::CharPointer_UTF8 ("QZSE DFTG YHUJ KOLP  \xc2\xb7  MIDI C1-D#2"));
+    }
+
+    /** Counts the change gestures a parameter reports to its host. */
+    struct GestureCounter : public juce::AudioProcessorParameter::Listener
+    {
+        explicit GestureCounter (juce::AudioProcessorParameter& p) : parameter (p) { parameter.addListener (this); }
+        ~GestureCounter() override { parameter.removeListener (this); }
+
+        void parameterValueChanged (int, float) override {}
+        void parameterGestureChanged (int, bool starting) override { (starting ? begun : ended)++; }
+
+        juce::AudioProcessorParameter& parameter;
+        int begun = 0, ended = 0;
+    };
+
+    struct TimerFixture : public EditorFixture
+    {
+        void tick (int times = 1)
+        {
+            for (int i = 0; i < times; ++i)
+                Access::tick (*editor);
+        }
+
+        juce::RangedAudioParameter& bpmParameter() { return *processor.apvts.getParameter ("clock.bpm"); }
+        double bpm() const { return processor.apvts.getRawParameterValue ("clock.bpm")->load(); }
+        void setBpm (double value)
+        {
+            bpmParameter().setValueNotifyingHost (bpmParameter().convertTo0to1 ((float) value));
+        }
+        int selectedPad() const { return processor.gestureBank.selectedPad.load(); }
+
+        /** A tap with the previous one `secondsAgo` seconds back. */
+        void tapAfter (double secondsAgo)
+        {
+            Access::lastTapTime (*editor) = juce::Time::getMillisecondCounterHiRes() * 0.001 - secondsAgo;
+            auto& label = Access::tempoLabel (*editor);
+            label.onPress();
+            label.onRelease (true);
+        }
+    };
+}
+
+TEST (EditorTimer, FollowsThePlayingPadButNeverDuringAKnobDrag)
+{
+    TimerFixture f;
+    f.processor.gestureBank.selectGesture (5);
+
+    sliderDragCount = 1;
+    f.processor.engine.activePad.store (9);
+    f.tick (3);
+    EXPECT_EQ (f.selectedPad(), 5);
+
+    sliderDragCount = 0;
+    f.tick();
+    EXPECT_EQ (f.selectedPad(), 9);
+
+    // The same pad playing again after the user picked another one is not followed again.
+    f.processor.gestureBank.selectGesture (2);
+    f.processor.engine.activePad.store (-1);
+    f.tick();
+    f.processor.engine.activePad.store (9);
+    f.tick();
+    EXPECT_EQ (f.selectedPad(), 2);
+}
+
+TEST (EditorTimer, MirrorsUndoRedoAndTheCurrentBank)
+{
+    TimerFixture f;
+    f.tick();
+    EXPECT_FALSE (Access::undoButton (*f.editor).isEnabled());
+    EXPECT_FALSE (Access::redoButton (*f.editor).isEnabled());
+
+    f.processor.pushUndoSnapshot();
+    f.tick();
+    EXPECT_TRUE (Access::undoButton (*f.editor).isEnabled());
+    EXPECT_FALSE (Access::redoButton (*f.editor).isEnabled());
+
+    f.processor.undo();
+    f.tick();
+    EXPECT_FALSE (Access::undoButton (*f.editor).isEnabled());
+    EXPECT_TRUE (Access::redoButton (*f.editor).isEnabled());
+
+    f.processor.setActiveBank (2);
+    f.tick();
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ (Access::bankButton (*f.editor, i).getToggleState(), i == 2) << i;
+}
+
+TEST (EditorTimer, ShowsTempoAndItsSourceAndLearnState)
+{
+    struct Case
+    {
+        int source;
+        const char* text;
+        const char* tooltip;
+    };
+
+    // The published tempo is 128; the internal clock shows its own parameter (97.5) even
+    // though no block has run to publish it.
+    const Case cases[] = {
+        { tempoFromHost, "128.0 BPM", "Tempo comes from the host" },
+        { tempoFromMidiClock, "128.0 SYN", "Tempo follows the incoming MIDI clock" },
+        { tempoFromInternalClock, "97.5 TAP",
+          "Internal clock. Click to tap the tempo, drag to fine-tune (hold Shift for finer steps)" },
+    };
+
+    TimerFixture f;
+    f.setBpm (97.5);
+    f.processor.currentBpm.store (128.0);
+
+    for (const auto& c : cases)
+    {
+        f.processor.tempoSource.store (c.source);
+        f.tick();
+        EXPECT_EQ (Access::tempoLabel (*f.editor).getText(), c.text);
+        EXPECT_EQ (Access::tempoLabel (*f.editor).getTooltip(), c.tooltip);
+    }
+
+    f.processor.learnTarget.store (12);
+    f.tick();
+    EXPECT_EQ (Access::tempoLabel (*f.editor).getText(), "MIDI LEARN");
+}
+
+TEST (EditorTimer, ALearnConflictIsShownOnceForTwoSeconds)
+{
+    TimerFixture f;
+    auto& legend = Access::padKeyLegend (*f.editor);
+    f.processor.padNotes[0].store (60);
+    f.processor.padNotes[3].store (62);
+
+    f.processor.learnConflictNote.store (60);
+    f.tick();
+    EXPECT_EQ (f.processor.learnConflictNote.load(), -1);
+    EXPECT_EQ (legend.getText(), "Note C3 already assigned to pad 1");
+    EXPECT_EQ (legend.findColour (juce::Label::textColourId), currentAccent.accent);
+
+    // A new conflict replaces the text and starts the two seconds again.
+    f.tick (10);
+    f.processor.learnConflictNote.store (62);
+    f.tick();
+    EXPECT_EQ (legend.getText(), "Note D3 already assigned to pad 4");
+
+    f.tick (38);
+    EXPECT_EQ (legend.getText(), "Note D3 already assigned to pad 4");
+    f.tick();
+    EXPECT_EQ (legend.getText(), "Note D3 already assigned to pad 4");
+    f.tick();
+    EXPECT_EQ (legend.getText(), legendText());
+    EXPECT_EQ (legend.findColour (juce::Label::textColourId), editorGreen);
+}
+
+TEST (EditorTimer, GestureTextsShowThePlayingOrSelectedPad)
+{
+    TimerFixture f;
+    auto& bank = f.processor.gestureBank;
+    const auto dot = juce::String (juce::CharPointer_UTF8 ("\xc2\xb7"));
+    bank.selectGesture (3);
+    bank.slots[3].set (gesture_value::macroRepeat, 62.5f);
+    bank.slots[6].set (gesture_value::macroRepeat, 37.5f);
+    f.processor.apvts.getParameter ("macro.repeatDiv")->setValueNotifyingHost (0.0f);
+
+    f.tick(); // Div off: no division step, whatever the repeat value
+    const auto infoText = Access::gestureInfoLabel (*f.editor).getText();
+    EXPECT_TRUE (infoText.startsWith (bank.getGestureName (3) + "  " + dot + "  ")) << infoText;
+    EXPECT_FALSE (infoText.containsChar ('[')) << infoText;
+    EXPECT_EQ (Access::gestureNameDisplay (*f.editor).getText(),
+               bank.getGestureName (3) + "   " + bank.getGestureSummary (3, 0));
+
+    f.processor.apvts.getParameter ("macro.repeatDiv")->setValueNotifyingHost (1.0f);
+
+    struct Case
+    {
+        int activePad, shownPad, step;
+    };
+
+    for (const auto& c : { Case { -1, 3, 1 }, Case { 6, 6, -1 } })
+    {
+        f.processor.engine.activePad.store (c.activePad);
+        sliderDragCount = 1; // keeps the selection where it is
+        f.tick();
+        sliderDragCount = 0;
+        EXPECT_EQ (Access::gestureNameDisplay (*f.editor).getText(),
+                   bank.getGestureName (c.shownPad) + "   " + bank.getGestureSummary (c.shownPad, c.step));
+    }
+
+    f.processor.engine.anyVoiceActive.store (true);
+    f.tick();
+    EXPECT_EQ (Access::gestureNameDisplay (*f.editor).findColour (juce::Label::textColourId), currentAccent.accent);
+    f.processor.engine.anyVoiceActive.store (false);
+    f.tick();
+    EXPECT_EQ (Access::gestureNameDisplay (*f.editor).findColour (juce::Label::textColourId),
+               currentAccent.accent.withAlpha (0.55f));
+}
+
+TEST (EditorTimer, TapsSetTheInternalTempoWithNoAudioRunning)
+{
+    TimerFixture f;
+    f.setBpm (100.0);
+    GestureCounter gestures (f.bpmParameter());
+
+    Access::tempoLabel (*f.editor).onPress();
+    Access::tempoLabel (*f.editor).onRelease (true); // the first tap starts a series
+    EXPECT_DOUBLE_EQ (f.bpm(), 100.0);
+
+    f.tapAfter (0.5);
+    EXPECT_NEAR (f.bpm(), 120.0, 0.01);
+    f.tick();
+    EXPECT_EQ (Access::tempoLabel (*f.editor).getText(), "120.0 TAP");
+    EXPECT_EQ (gestures.begun, 2); // a click opens and closes a change gesture
+    EXPECT_EQ (gestures.ended, 2);
+
+    f.tapAfter (0.2); // the mean of 0.5 s and 0.2 s: 171.4 BPM
+    EXPECT_NEAR (f.bpm(), 60.0 / 0.35, 0.01);
+
+    f.setBpm (100.0);
+    f.tapAfter (2.5); // too late: a new series, no change
+    f.tapAfter (0.2); // 300 BPM: out of range, no change
+    EXPECT_DOUBLE_EQ (f.bpm(), 100.0);
+
+    // Taps with the tempo from the host are ignored.
+    f.processor.tempoSource.store (tempoFromHost);
+    f.tapAfter (0.5);
+    EXPECT_DOUBLE_EQ (f.bpm(), 100.0);
+}
+
+TEST (EditorTimer, DragsChangeTheTempoInsideOneHostGesture)
+{
+    TimerFixture f;
+    auto& label = Access::tempoLabel (*f.editor);
+    f.setBpm (130.0);
+    GestureCounter gestures (f.bpmParameter());
+
+    label.onPress();
+    label.onDrag (10, false);
+    EXPECT_NEAR (f.bpm(), 132.0, 0.01);
+    label.onDrag (10, true);
+    EXPECT_NEAR (f.bpm(), 130.1, 0.01);
+    label.onDrag (1000, false);
+    EXPECT_NEAR (f.bpm(), 240.0, 0.01);
+    label.onDrag (-1000, false);
+    EXPECT_NEAR (f.bpm(), 40.0, 0.01);
+    EXPECT_EQ (gestures.begun, 1);
+    EXPECT_EQ (gestures.ended, 0);
+    label.onRelease (false);
+    EXPECT_EQ (gestures.ended, 1);
+
+    // Closing the editor mid-drag ends the gesture it opened.
+    label.onPress();
+    f.editor.reset();
+    EXPECT_EQ (gestures.begun, 2);
+    EXPECT_EQ (gestures.ended, 2);
+}
+
+TEST (EditorTimer, TheTempoLabelDoesNothingWithTheHostTempo)
+{
+    TimerFixture f;
+    auto& label = Access::tempoLabel (*f.editor);
+    f.processor.tempoSource.store (tempoFromHost);
+    GestureCounter gestures (f.bpmParameter());
+
+    label.onPress();
+    label.onDrag (50, false);
+    label.onRelease (false);
+
+    EXPECT_DOUBLE_EQ (f.bpm(), 120.0);
+    EXPECT_EQ (gestures.begun, 0);
+    EXPECT_EQ (gestures.ended, 0);
+}
