@@ -79,14 +79,9 @@ bool QuorvaneEditor::handleCtrlShortcut (const juce::KeyPress& key)
 
     for (int i = 0; i < (int) bankButtons.size(); ++i)
         if (target == &bankButtons[(size_t) i])
-            bankShortcut (i, command);
+            bankCommand (i, command);
 
     return true;
-}
-
-void QuorvaneEditor::bankShortcut (int, int)
-{
-    // The whole-bank commands belong with the bank buttons' own commands.
 }
 
 //==============================================================================

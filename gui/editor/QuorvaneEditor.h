@@ -195,8 +195,6 @@ private:
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     bool handleCtrlShortcut (const juce::KeyPress&);
-    /** A Ctrl shortcut over bank button `bank` (command 1..4, as a pad's); left to the bank commands. */
-    void bankShortcut (int bank, int command);
     bool pollKeys();
     void releaseHeldPads();
     void syncKeyStates();

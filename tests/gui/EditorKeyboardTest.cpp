@@ -304,11 +304,16 @@ TEST (EditorKeyboard, CtrlShortcutsActOnThePadUnderThePointerNotTheFocusedOne)
     EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('r', ctrl, 0)));
     EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 1);
 
-    // Over a bank button the key is taken, and a copy there is not undoable either.
+    // Over a bank button the key copies that bank, and a copy there is not undoable either;
+    // a regeneration there is.
     pointAt (Access::bankButton (*f.editor, 1));
+    EXPECT_FALSE (bank.bankClipboardFilled);
     EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('C', ctrl, 0)));
+    EXPECT_TRUE (bank.bankClipboardFilled);
     EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 1);
     EXPECT_EQ (bank.selectedPad.load(), 6);
+    EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('r', ctrl, 0)));
+    EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 2);
 
     f.editor->removeFromDesktop();
 }
