@@ -252,21 +252,21 @@ void QuorvaneEditor::setUpKnobRow (std::array<MacroSlider, 4>& knobs, std::array
     for (size_t i = 0; i < knobs.size(); ++i)
     {
         auto& knob = knobs[i];
-        const auto& spec = specs[i];
+        const auto& knobSpec = specs[i];
 
         setFlag (knob, StyleProperty::maelricFlatBody, true);
         knob.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
         knob.setRotaryParameters (knobStartAngle, knobEndAngle, true);
         knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, textBoxWidth, 16);
-        knob.setDoubleClickReturnValue (true, spec.defaultValue);
-        knob.setTooltip (spec.tooltip);
+        knob.setDoubleClickReturnValue (true, knobSpec.defaultValue);
+        knob.setTooltip (knobSpec.tooltip);
         knob.onDragStart = [] { ++sliderDragCount; };
         knob.onDragEnd = [] { --sliderDragCount; };
         canvas.addAndMakeVisible (knob);
-        attachments[i] = std::make_unique<SliderAttachment> (processorRef.apvts, spec.paramID, knob);
+        attachments[i] = std::make_unique<SliderAttachment> (processorRef.apvts, knobSpec.paramID, knob);
 
         auto& label = labels[i];
-        label.setText (spec.caption, juce::dontSendNotification);
+        label.setText (knobSpec.caption, juce::dontSendNotification);
         label.setJustificationType (juce::Justification::centred);
         label.setFont (editorFont (12.0f, juce::Font::bold));
         canvas.addAndMakeVisible (label);
