@@ -64,14 +64,7 @@ void QuorvaneEditor::layoutFull()
     clearButton.setBounds (r.clearButton);
     clearAllButton.setBounds (r.clearAllButton);
 
-    for (size_t i = 0; i < 4; ++i)
-    {
-        bankButtons[i].setBounds (r.bankButtons[i]);
-        macroLabels[i].setBounds (r.macroLabels[i]);
-        macroSliders[i].setBounds (r.macroKnobs[i]);
-        engineLabels[i].setBounds (r.engineLabels[i]);
-        engineSliders[i].setBounds (r.engineKnobs[i]);
-    }
+    placeKnobsAndBanks (r);
 
     gestureInfoLabel.setBounds (r.gestureInfoLabel);
     padKeyLegend.setBounds (r.padKeyLegend);
@@ -97,6 +90,18 @@ void QuorvaneEditor::layoutFull()
     motionPanel.setVisible (motionShown);
 }
 
+void QuorvaneEditor::placeKnobsAndBanks (const editorLayout::LayoutRects& r)
+{
+    for (size_t i = 0; i < 4; ++i)
+    {
+        bankButtons[i].setBounds (r.bankButtons[i]);
+        macroLabels[i].setBounds (r.macroLabels[i]);
+        macroSliders[i].setBounds (r.macroKnobs[i]);
+        engineLabels[i].setBounds (r.engineLabels[i]);
+        engineSliders[i].setBounds (r.engineKnobs[i]);
+    }
+}
+
 void QuorvaneEditor::layoutLite()
 {
     const bool spectrumShown = spectrumButton.getToggleState();
@@ -108,14 +113,7 @@ void QuorvaneEditor::layoutLite()
     liteButton.setBounds (r.liteButton);
     spectrumButton.setBounds (r.spectrumButton);
 
-    for (size_t i = 0; i < 4; ++i)
-    {
-        macroLabels[i].setBounds (r.macroLabels[i]);
-        macroSliders[i].setBounds (r.macroKnobs[i]);
-        engineLabels[i].setBounds (r.engineLabels[i]);
-        engineSliders[i].setBounds (r.engineKnobs[i]);
-        bankButtons[i].setBounds (r.bankButtons[i]);
-    }
+    placeKnobsAndBanks (r);
 
     grid.setBounds (r.grid);
 

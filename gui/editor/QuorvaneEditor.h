@@ -141,6 +141,7 @@ private:
     // Layout (EditorLayout.cpp)
     void layoutFull();
     void layoutLite();
+    void placeKnobsAndBanks (const editorLayout::LayoutRects& r);
 
     // View, preset box and intensity (EditorView.cpp)
     void applyView (bool lite);
