@@ -20,7 +20,7 @@ export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
 .PHONY: all setup configure build run test unit-test bench images clean sanitize sanitize-build fuzz tsan tsan-host \
-        windows windows-test windows-check format format-check
+        windows windows-test windows-check format format-check screenshots
 
 # The instrumented build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer
 # coverage): the unit tests, the VST3 host checks on the instrumented plug-in (with the leak
@@ -115,6 +115,13 @@ tsan-host: setup
 
 bench: build
 	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true
+
+# Draws the README's pictures of the editor (docs/editor-*.png), a gesture playing in each,
+# with JUCE's software renderer on a virtual display.
+screenshots: configure
+	@cmake --build $(BUILD_DIR) --parallel $(JOBS) --target quorvane_editor_snapshots
+	@tests/gui/virtual-display.sh run "$(BUILD_DIR)/screenshots-display" \
+	    "$(BUILD_DIR)/tests/gui/quorvane_editor_snapshots" --readme docs
 
 # Redraws the embedded images in resources/images (not part of the normal build).
 images: setup
