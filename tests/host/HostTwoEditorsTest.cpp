@@ -104,7 +104,7 @@ TEST (VST3Host, ClosingOneOfTwoEditorsLeavesTheOtherLive)
             ASSERT_NE (parameter, nullptr) << change.parameter;
             parameter->setValueNotifyingHost (change.value);
 
-            EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return remaining.pixels() != before; }, 3000))
+            EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return remaining.pixels() != before; }))
                 << "the editor still open did not show the new " << change.parameter;
         }
     }
