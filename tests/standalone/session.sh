@@ -1,0 +1,67 @@
+# Shared by the standalone checks (sourced): a virtual display and a home folder of their own,
+# the program started, its window found and the editor located in it.
+#   start_standalone PROGRAM    starts it in the background (pid in $app_pid) and waits for
+#                               its window ($window, $window_width, $window_height)
+#   locate_editor W H           sets $editor_x $editor_y: the top-left corner of an editor of
+#                               W x H in the window (an even border around it, the title bar and
+#                               JUCE's notification bar above it)
+#   window_pixels X Y W H ...   mean colour and brightness spread of rectangles of the window
+#   only_window_shown           fails when the program shows any other window (a dialog)
+# The checks always use a display of their own, never the user's desktop: they click and read
+# the screen.
+
+if [ -z "${QUORVANE_STANDALONE_DISPLAY:-}" ]; then
+    QUORVANE_STANDALONE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
+fi
+
+work=$(mktemp -d)
+export HOME="$work" XDG_CONFIG_HOME="$work/.config"
+mkdir -p "$XDG_CONFIG_HOME"
+app_pid=""
+
+stop_standalone() {
+    if [ -n "$app_pid" ]; then
+        kill "$app_pid" 2> /dev/null && wait "$app_pid" 2> /dev/null
+        app_pid=""
+    fi
+}
+
+start_standalone() {
+    "$1" > "$work/standalone.log" 2>&1 &
+    app_pid=$!
+    window=""
+    for _ in $(seq 1 120); do
+        if ! kill -0 "$app_pid" 2> /dev/null; then
+            echo "standalone exited early:"; cat "$work/standalone.log"; return 1
+        fi
+        window=$(xdotool search --onlyvisible --pid "$app_pid" --name "^Quorvane$" 2> /dev/null | head -n 1)
+        if [ -n "$window" ]; then
+            sleep 1 # let it paint
+            read -r window_width window_height <<< "$(xdotool getwindowgeometry "$window" \
+                | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')"
+            return 0
+        fi
+        sleep 0.25
+    done
+    echo "no standalone window after 30 s"; cat "$work/standalone.log"; return 1
+}
+
+locate_editor() {
+    local border=$(((window_width - $1) / 2))
+    editor_x=$border
+    editor_y=$((window_height - border - $2))
+}
+
+window_pixels() {
+    "$pixels" "$window" "$@"
+}
+
+only_window_shown() {
+    local shown
+    shown=$(xdotool search --onlyvisible --pid "$app_pid" 2> /dev/null | grep -v -x "$window")
+    if [ -n "$shown" ]; then
+        echo "the standalone shows other windows besides its own (a dialog?):"
+        for w in $shown; do echo "  $(xdotool getwindowname "$w" 2> /dev/null)"; done
+        return 1
+    fi
+}
