@@ -32,7 +32,7 @@ cleanup() {
     stop_standalone
     [ -n "$probe_pid" ] && kill "$probe_pid" 2> /dev/null
     rm -f /dev/shm/jack_sem.*_"$JACK_DEFAULT_SERVER"_* # left by the clients killed above
-    rm -rf "$work"
+    end_session
 }
 trap cleanup EXIT
 fail() {
@@ -108,7 +108,7 @@ phase held
 sleep 2
 phase released
 xdotool mouseup 1
-sleep 1.5
+sleep 2
 phase after
 sleep 2
 phase report

@@ -7,17 +7,18 @@
 #                               JUCE's notification bar above it)
 #   window_pixels X Y W H ...   mean colour and brightness spread of rectangles of the window
 #   only_window_shown           fails when the program shows any other window (a dialog)
+#   end_session                 stops the program and the display, removes the home folder
 # The checks always use a display of their own, never the user's desktop: they click and read
-# the screen.
-
-if [ -z "${QUORVANE_STANDALONE_DISPLAY:-}" ]; then
-    QUORVANE_STANDALONE_DISPLAY=1 exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp" "$0" "$@"
-fi
+# the screen. The editor tests' display script finds a free display without racing the other
+# tests that start one at the same time.
 
 work=$(mktemp -d)
 export HOME="$work" XDG_CONFIG_HOME="$work/.config"
 mkdir -p "$XDG_CONFIG_HOME"
 app_pid=""
+display_script="$(dirname "${BASH_SOURCE[0]}")/../gui/virtual-display.sh"
+"$display_script" start "$work/display" > /dev/null || { rm -rf "$work"; echo "no virtual display"; exit 1; }
+export DISPLAY=":$(cat "$work/display/display")"
 
 stop_standalone() {
     if [ -n "$app_pid" ]; then
@@ -44,6 +45,12 @@ start_standalone() {
         sleep 0.25
     done
     echo "no standalone window after 30 s"; cat "$work/standalone.log"; return 1
+}
+
+end_session() {
+    stop_standalone
+    "$display_script" stop "$work/display"
+    rm -rf "$work"
 }
 
 locate_editor() {

@@ -6,7 +6,7 @@
 set -u
 app="$1" editor_width="$2" editor_height="$3" pixels="$4"
 source "$(dirname "$0")/session.sh"
-trap 'stop_standalone; rm -rf "$work"' EXIT
+trap end_session EXIT
 export JACK_DEFAULT_SERVER="quorvane-absent-$$" # never a running server
 
 start_standalone "$app" || exit 1
