@@ -77,7 +77,7 @@ phase() { echo "$1" >&3; }
 
 # The editor at its size for a fresh state: the design canvas scaled by 1237 / 1396. Pad 15
 # (top right of the grid) is unlit; pad 0 (bottom left) is lit, being the selected gesture.
-locate_editor 1237 670
+wait_for_editor 1237 670 || fail "the standalone does not show its editor"
 at() { echo $(($1 + $2 * 1237 / 1396)); }
 pad15="$(at "$editor_x" 415) $(at "$editor_y" 171) 92 92"
 pad0="$(at "$editor_x" 37) $(at "$editor_y" 549) 92 92"

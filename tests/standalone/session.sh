@@ -6,6 +6,7 @@
 #                               W x H in the window (an even border around it, the title bar and
 #                               JUCE's notification bar above it)
 #   window_pixels X Y W H ...   mean colour and brightness spread of rectangles of the window
+#   wait_for_editor W H         locates the editor and waits until it is painted (fails after 20 s)
 #   only_window_shown           fails when the program shows any other window (a dialog)
 #   end_session                 stops the program and the display, removes the home folder
 # The checks always use a display of their own, never the user's desktop: they click and read
@@ -61,6 +62,29 @@ locate_editor() {
 
 window_pixels() {
     "$pixels" "$window" "$@"
+}
+
+# A fresh state shows the full view in the light scheme at its default size (the design canvas
+# scaled by 0.886): the left margin is chassis, below the pad grid is the GESTURES bay, and the
+# editor as a whole is far from one flat colour.
+wait_for_editor() {
+    locate_editor "$1" "$2"
+    local chassis bay whole
+    for _ in $(seq 1 40); do
+        read -r chassis bay whole <<< "$(window_pixels $((editor_x + 2)) $((editor_y + 200)) 12 300 \
+            $((editor_x + 36)) $((editor_y + 590)) 350 6 "$editor_x" "$editor_y" "$1" "$2" \
+            | awk '{ printf "%s,%s,%s,%s ", $1, $2, $3, $4 }')"
+        if awk -v chassis="$chassis" -v bay="$bay" -v whole="$whole" 'BEGIN {
+                split (chassis, c, ","); split (bay, b, ","); split (whole, w, ",")
+                exit ((c[1] - 146) ^ 2 + (c[2] - 147) ^ 2 + (c[3] - 144) ^ 2 < 64 \
+                      && (b[1] - 61) ^ 2 + (b[2] - 61) ^ 2 + (b[3] - 61) ^ 2 < 64 && w[4] > 20) ? 0 : 1 }'; then
+            return 0
+        fi
+        sleep 0.5
+    done
+    echo "the editor is not painted in the window (mean red,green,blue,brightness spread:" \
+         "chassis $chassis; bay $bay; editor $whole)"
+    return 1
 }
 
 only_window_shown() {
