@@ -13,6 +13,8 @@ packages=(
     libgtest-dev libgmock-dev googletest libbenchmark-dev
     clang libclang-rt-14-dev clang-format-14
     xvfb xauth x11-utils xdotool
+    # JACK with its dummy backend: the standalone program played without a sound card.
+    jackd2
     # The Windows x64 build (make windows) and its checks under Wine.
     g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine wine64 dpkg-dev
 )

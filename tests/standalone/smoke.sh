@@ -1,39 +1,19 @@
 #!/usr/bin/env bash
-# Starts the standalone program on a virtual display and checks that it opens its window,
-# and, given a minimum size, that the window is at least that large (the editor inside it).
-#   smoke.sh PROGRAM [MIN_WIDTH MIN_HEIGHT]
+# Starts the standalone program as `make run` does on a machine without a sound card (and no
+# JACK server) and checks that it opens its window, at least as large as the given editor
+# size, with the editor painted in it and no dialog in front.
+#   smoke.sh PROGRAM EDITOR_WIDTH EDITOR_HEIGHT PIXELS_PROGRAM
 set -u
-app="$1"
-min_width="${2:-0}" min_height="${3:-0}"
-work=$(mktemp -d)
-trap 'kill "$pid" 2>/dev/null; rm -rf "$work"' EXIT
+app="$1" editor_width="$2" editor_height="$3" pixels="$4"
+source "$(dirname "$0")/session.sh"
+trap end_session EXIT
+export JACK_DEFAULT_SERVER="quorvane-absent-$$" # never a running server
 
-export HOME="$work" XDG_CONFIG_HOME="$work/.config"
-if [ -z "${DISPLAY:-}" ]; then
-    exec xvfb-run -a -s "-screen 0 1600x1000x24" "$0" "$@"
+start_standalone "$app" || exit 1
+if [ "$window_width" -lt "$editor_width" ] || [ "$window_height" -lt "$editor_height" ]; then
+    echo "standalone window is ${window_width}x${window_height}, smaller than ${editor_width}x${editor_height}"
+    exit 1
 fi
-
-"$app" > "$work/log" 2>&1 &
-pid=$!
-for _ in $(seq 1 40); do
-    window=$(xdotool search --name "^Quorvane$" 2> /dev/null | head -n 1)
-    if [ -n "$window" ]; then
-        sleep 0.5
-        if kill -0 "$pid" 2>/dev/null; then
-            size=$(xdotool getwindowgeometry "$window" | sed -n 's/.*Geometry: \([0-9]*\)x\([0-9]*\).*/\1 \2/p')
-            read -r width height <<< "$size"
-            if [ "${width:-0}" -lt "$min_width" ] || [ "${height:-0}" -lt "$min_height" ]; then
-                echo "standalone window is ${width}x${height}, smaller than ${min_width}x${min_height}"
-                exit 1
-            fi
-            echo "standalone window opened (${width}x${height})"
-            exit 0
-        fi
-    fi
-    if ! kill -0 "$pid" 2>/dev/null; then
-        echo "standalone exited early:"; cat "$work/log"; exit 1
-    fi
-    sleep 0.25
-done
-echo "no standalone window after 10 s"; cat "$work/log"
-exit 1
+wait_for_editor "$editor_width" "$editor_height" || exit 1
+only_window_shown || exit 1
+echo "standalone window opened (${window_width}x${window_height}) with the editor painted"
