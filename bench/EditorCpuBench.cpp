@@ -1,9 +1,14 @@
 // The editor's share of one core while it is open: the editor on screen in a window of the
 // display, its timers running on the message loop for 10 s, so that its repaints really reach
 // the window. The share is the process's CPU time over those 10 s less what the audio thread
-// used itself, against the 10 s: the message thread, JUCE's timer thread and the painting.
-// Two cases: idle (no audio at all) and following a gesture held on a pad while an audio thread
-// runs the processor at real-time pace.
+// used itself (its own thread CPU clock), against the 10 s: the message thread, JUCE's timer
+// thread and the painting. Two cases: idle (no audio at all) and following a gesture held on a
+// pad while an audio thread runs the processor at real-time pace.
+//
+// Counters: editor_pct (the share, % of one core), audio_pct (the audio thread's), wakeups_per_s
+// (the times the process less the audio thread went to sleep and woke: on a shared machine a
+// steadier figure than the CPU time, which each wake-up makes), paints_per_s (paints reaching a
+// spot of the waveform display).
 
 #include "EditorBenchSupport.h"
 
@@ -15,6 +20,7 @@
 #include <chrono>
 #include <thread>
 #include <pthread.h>
+#include <sys/resource.h>
 #include <time.h>
 
 namespace juce
@@ -59,8 +65,16 @@ namespace
         int paints = 0;
     };
 
+    /** The times a thread (or the whole process) gave up the processor to wait: each one a wake-up. */
+    long waitsSoFar (int who)
+    {
+        rusage usage {};
+        getrusage (who, &usage);
+        return usage.ru_nvcsw;
+    }
+
     /** The processor's audio thread at real-time pace: one block every block's duration,
-        with a moving tone as input. It measures its own CPU time. */
+        with a moving tone as input. Its CPU time and its wake-ups can be read while it runs. */
     class RealTimeAudio
     {
     public:
@@ -83,6 +97,9 @@ namespace
             return pthread_getcpuclockid (thread.native_handle(), &clock) == 0 ? cpuSeconds (clock) : 0.0;
         }
 
+        /** The wake-ups of the thread so far (as of its last block). */
+        long wakeUps() const { return waits.load(); }
+
     private:
         void run()
         {
@@ -95,6 +112,7 @@ namespace
                 processor.processBlock (buffer, midi);
                 next += std::chrono::duration_cast<std::chrono::steady_clock::duration> (period);
                 std::this_thread::sleep_until (next);
+                waits.store (waitsSoFar (RUSAGE_THREAD));
             }
         }
 
@@ -104,6 +122,7 @@ namespace
         juce::MidiBuffer midi;
         MovingInput input;
         std::atomic<bool> keepRunning { true };
+        std::atomic<long> waits { 0 };
         std::thread thread;
     };
 }
@@ -136,6 +155,8 @@ namespace
         {
             const int paintsBefore = probe != nullptr ? probe->paints : 0;
             const auto audioStart = audio != nullptr ? audio->cpuUsed() : 0.0;
+            const auto audioWaitsStart = audio != nullptr ? audio->wakeUps() : 0L;
+            const auto processWaitsStart = waitsSoFar (RUSAGE_SELF);
             const auto processStart = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID);
             const auto wallStart = wallSeconds();
 
@@ -144,10 +165,13 @@ namespace
             const auto wall = wallSeconds() - wallStart;
             const auto processCpu = cpuSeconds (CLOCK_PROCESS_CPUTIME_ID) - processStart;
             const auto audioCpu = audio != nullptr ? audio->cpuUsed() - audioStart : 0.0;
+            const auto processWaits = waitsSoFar (RUSAGE_SELF) - processWaitsStart;
+            const auto audioWaits = audio != nullptr ? audio->wakeUps() - audioWaitsStart : 0L;
             const bool stillPlaying = processor.engine.activePad.load() == 0;
 
             state.counters["editor_pct"] = 100.0 * (processCpu - audioCpu) / wall;
             state.counters["audio_pct"] = 100.0 * audioCpu / wall;
+            state.counters["wakeups_per_s"] = (double) (processWaits - audioWaits) / wall;
             if (probe != nullptr)
                 state.counters["paints_per_s"] = (double) (probe->paints - paintsBefore) / wall;
             state.SetIterationTime (wall);
