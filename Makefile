@@ -113,8 +113,12 @@ tsan-host: setup
 	@cd $(TSAN_HOST_DIR) && TSAN_OPTIONS="suppressions=$(CURDIR)/tests/tsan/juce-vst3-wrapper.supp" \
 	    ctest --output-on-failure --parallel $(JOBS) -R "^VST3Host"
 
+# The editor benchmarks open windows: the program runs on a virtual display of its own.
+# Extra options, e.g. BENCH_ARGS=--benchmark_filter=Editor.
+BENCH_ARGS ?=
 bench: build
-	@"$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true
+	@tests/gui/virtual-display.sh run "$(BUILD_DIR)/bench/virtual-display" \
+	    "$(BUILD_DIR)/bench/quorvane_bench" --benchmark_counters_tabular=true $(BENCH_ARGS)
 
 # Draws the README's pictures of the editor (docs/editor-*.png), a gesture playing in each,
 # with JUCE's software renderer on a virtual display.

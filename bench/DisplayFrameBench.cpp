@@ -1,6 +1,8 @@
 // One 30 Hz frame of the two displays that repaint continuously, the waveform display and
 // the motion preview: what a timer tick costs the message thread, painted with JUCE's
-// software renderer into an image at the editor's design sizes.
+// software renderer into an image at the editor's design sizes. The same frame inside a whole
+// editor, with what lies under the displays painted again, is BM_EditorDisplayFrame
+// (EditorPaintBench.cpp).
 
 #include "BenchSupport.h"
 

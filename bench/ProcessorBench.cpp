@@ -20,12 +20,3 @@ static void BM_ProcessSwitchedOff (benchmark::State& state)
     runBlocks (state, *processor, blockSize);
 }
 BENCHMARK (BM_ProcessSwitchedOff)->Arg (32)->Arg (128)->Arg (512);
-
-int main (int argc, char** argv)
-{
-    juce::ScopedJuceInitialiser_GUI juce;
-    benchmark::Initialize (&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -70,9 +70,11 @@ void QuorvaneEditor::timerCallback()
         followPending = false;
     }
 
-    if (keysButton.getToggleState() && getLocalBounds().contains (getMouseXYRelative())
+    // The pointer's place is asked last: on X11 it is a round trip to the display server, which
+    // an editor that already has the focus (the usual case while it is played) need not make.
+    if (keysButton.getToggleState() && ! hasKeyboardFocus (true)
         && dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr
-        && ! hasKeyboardFocus (true))
+        && getLocalBounds().contains (getMouseXYRelative()))
         grabKeyboardFocus();
 
     undoButton.setEnabled (! processorRef.undoStack.empty());
