@@ -15,6 +15,9 @@ namespace host_editor
 {
     ScreenImage grabWindow (juce::Component& window, juce::Rectangle<int> area)
     {
+        // Only what lies on the screen can be read back.
+        const auto screen = juce::Desktop::getInstance().getDisplays().getTotalBounds (true);
+        area = area.getIntersection (window.getLocalArea (nullptr, screen));
         auto* peer = window.getPeer();
         if (peer == nullptr || area.isEmpty())
             return {};

@@ -29,6 +29,9 @@ namespace host_editor
             if (editor == nullptr)
                 return;
 
+            // Opaque: a see-through window on Windows is a layered one, which does not show the
+            // plug-in's child window.
+            setOpaque (true);
             addAndMakeVisible (*editor);
             setTopLeftPosition (position);
             setSize (editor->getWidth(), editor->getHeight());
@@ -39,6 +42,8 @@ namespace host_editor
         ~EditorWindow() override { editor = nullptr; }
 
         juce::AudioProcessorEditor* getEditor() const noexcept { return editor.get(); }
+
+        void paint (juce::Graphics& g) override { g.fillAll (juce::Colours::black); }
 
         void childBoundsChanged (juce::Component* child) override
         {

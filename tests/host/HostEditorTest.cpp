@@ -212,15 +212,15 @@ TEST (VST3HostEditor, TwoInstancesSideBySideKeepTheirOwnSchemeAndAccent)
     pumpMessages (100);
 
     EditorWindow lightWindow (*light, { 0, 0 });
-    EditorWindow darkWindow (*dark, { 350, 320 });
+    EditorWindow darkWindow (*dark, { 40, 320 }); // on screen at 1280 x 1000 too (Wine's display)
     ASSERT_NE (lightWindow.getEditor(), nullptr);
     ASSERT_NE (darkWindow.getEditor(), nullptr);
 
     if (! screenIsReachable())
         return;
 
-    // The lit "Bank 1" button (bank 1 is selected in a fresh state) shows the accent.
-    const auto bankButton = designToWindow ({ 40, 100 }, defaultWidth);
+    // The lit button of the module page shown (the first, in a fresh state) shows the accent.
+    const auto moduleButton = designToWindow ({ 993, 180 }, defaultWidth);
 
     for (int pass = 0; pass < 2; ++pass) // the first opened is painted over by the second, then raised again
     {
@@ -235,7 +235,7 @@ TEST (VST3HostEditor, TwoInstancesSideBySideKeepTheirOwnSchemeAndAccent)
             ASSERT_GT (paintedShare (image), 0.97);
 
             brightness[isLight ? 0 : 1] = meanBrightness (image);
-            const auto accent = meanAround (image, bankButton);
+            const auto accent = meanAround (image, moduleButton);
             if (isLight)
             {
                 EXPECT_GT (accent.g, accent.r + 40) << accent.r << " " << accent.g << " " << accent.b;
