@@ -219,7 +219,10 @@ TEST (VST3HostEditor, TwoInstancesSideBySideKeepTheirOwnSchemeAndAccent)
     if (! screenIsReachable())
         return;
 
-    // The lit button of the module page shown (the first, in a fresh state) shows the accent.
+    // The lit button of the module page shown (the first, in a fresh state) shows the accent: it
+    // is lit from the first paint on. (Under Wine only paints that the window system asks for
+    // reach the screen: JUCE 7 on Windows holds the editor's own repaints for the display's
+    // vertical blank, which Wine's virtual display never reports.)
     const auto moduleButton = designToWindow ({ 993, 180 }, defaultWidth);
 
     for (int pass = 0; pass < 2; ++pass) // the first opened is painted over by the second, then raised again
