@@ -5,6 +5,7 @@
 namespace host_editor::platform
 {
     ScreenImage grab (void* window, juce::Rectangle<int> area);
+    bool isUncovered (void* window, juce::Rectangle<int> area);
     bool reachable();
     juce::StringArray ownTopLevelWindowNames();
     void raise (void* window);
@@ -21,7 +22,16 @@ namespace host_editor
         auto* peer = window.getPeer();
         if (peer == nullptr || area.isEmpty())
             return {};
-        return platform::grab (peer->getNativeHandle(), area);
+
+        // Where another window lies over it (another test's, on the same display), the screen
+        // shows that window: such an image is no image of ours.
+        const auto handle = peer->getNativeHandle();
+        if (! platform::isUncovered (handle, area))
+            return {};
+        auto image = platform::grab (handle, area);
+        if (! platform::isUncovered (handle, area))
+            return {};
+        return image;
     }
 
     bool screenIsReachable()
@@ -154,6 +164,45 @@ namespace host_editor::platform
         return result;
     }
 
+    bool isUncovered (void* handle, juce::Rectangle<int> area)
+    {
+        if (display() == nullptr)
+            return false;
+        ScopedErrorTrap trap;
+        const auto target = windowOf (handle);
+        const auto root = DefaultRootWindow (display());
+        int x = 0, y = 0;
+        Window child = 0;
+        if (XTranslateCoordinates (display(), target, root, area.getX(), area.getY(), &x, &y, &child) == 0)
+            return false;
+        const juce::Rectangle<int> onScreen (x, y, area.getWidth(), area.getHeight());
+
+        // The root's children come bottom to top: none above ours may overlap the area.
+        Window rootReturned = 0, parent = 0, *children = nullptr;
+        unsigned int count = 0;
+        if (XQueryTree (display(), root, &rootReturned, &parent, &children, &count) == 0)
+            return false;
+        bool above = false, uncovered = true;
+        for (unsigned int i = 0; i < count && uncovered; ++i)
+        {
+            if (children[i] == target)
+            {
+                above = true;
+                continue;
+            }
+            XWindowAttributes attributes {};
+            if (above && XGetWindowAttributes (display(), children[i], &attributes) != 0
+                && attributes.map_state == IsViewable
+                && juce::Rectangle<int> (attributes.x, attributes.y, attributes.width + 2 * attributes.border_width,
+                                         attributes.height + 2 * attributes.border_width)
+                       .intersects (onScreen))
+                uncovered = false;
+        }
+        if (children != nullptr)
+            XFree (children);
+        return above && uncovered;
+    }
+
     bool reachable()
     {
         int eventBase = 0, errorBase = 0, major = 0, minor = 0;
@@ -266,6 +315,11 @@ namespace host_editor::platform
         for (auto& pixel : result.pixels)
             pixel &= 0xffffff; // BGRA in memory: 0x00RRGGBB as a number
         return result;
+    }
+
+    bool isUncovered (void*, juce::Rectangle<int>)
+    {
+        return true; // the Windows checks run one program at a time
     }
 
     bool reachable()

@@ -18,6 +18,31 @@
 
 namespace host_editor
 {
+    /** The test programs run side by side on one display, where a window opened later covers
+        the others: a test that reads its windows from the screen or clicks them takes its turn
+        with the screen first (for its whole run), so that no other test's window comes over its
+        own. Other tests run on beside it. */
+    class ScreenTurn
+    {
+    public:
+        ScreenTurn()
+            : lock ("QuorvaneHostScreen"
+                    + juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).retainCharacters ("0123456789"))
+        {
+            held = lock.enter (250 * 1000);
+        }
+
+        ~ScreenTurn()
+        {
+            if (held)
+                lock.exit();
+        }
+
+    private:
+        juce::InterProcessLock lock;
+        bool held = false;
+    };
+
     /** A host's editor window: a top-level window with the hosted editor at its top-left corner,
         following the editor's size. The window owns the editor, so deleting it closes the view. */
     class EditorWindow : public juce::Component
@@ -66,7 +91,8 @@ namespace host_editor
         std::uint32_t at (int x, int y) const { return pixels[(size_t) (y * width + x)]; }
     };
 
-    /** The area (in the window's own coordinates) of a top-level window, as on screen. */
+    /** The area (in the window's own coordinates) of a top-level window, as on screen; empty
+        while another window covers part of it. */
     ScreenImage grabWindow (juce::Component& window, juce::Rectangle<int> area);
 
     /** The share of pixels of an image that a painted view shows and an unpainted window does not:
@@ -82,8 +108,10 @@ namespace host_editor
         return (double) painted / (double) image.pixels.size();
     }
 
-    /** Waits until the window shows the plug-in's view over all of the editor; returns the
-        last image taken. */
+    void raiseWindow (juce::Component& window);
+
+    /** Waits until the window shows the plug-in's view over all of the editor, raising it while
+        another window covers it; returns the last image taken. */
     inline ScreenImage waitForPaintedView (EditorWindow& window, int timeoutMilliseconds = 10000)
     {
         ScreenImage image;
@@ -92,6 +120,8 @@ namespace host_editor
             {
                 auto* editor = window.getEditor();
                 image = grabWindow (window, editor != nullptr ? editor->getBounds() : juce::Rectangle<int>());
+                if (image.isEmpty())
+                    raiseWindow (window);
                 return paintedShare (image) > 0.97;
             },
             timeoutMilliseconds);

@@ -41,6 +41,7 @@ namespace
 // size for a fresh state.
 TEST (VST3HostEditor, OpensAttachesAndClosesFiftyTimes)
 {
+    ScreenTurn screenTurn;
     auto plugin = loadForEditor();
     ASSERT_NE (plugin, nullptr);
     const bool screen = screenIsReachable();
@@ -67,6 +68,7 @@ TEST (VST3HostEditor, OpensAttachesAndClosesFiftyTimes)
 // opens its editor again afterwards.
 TEST (VST3HostEditor, ClosesWithAPopupMenuOrTheSavePresetDialogOpen)
 {
+    ScreenTurn screenTurn;
     if (! screenIsReachable())
         GTEST_SKIP() << "no screen to click on";
 
@@ -100,8 +102,7 @@ TEST (VST3HostEditor, ClosesWithAPopupMenuOrTheSavePresetDialogOpen)
             bool opened = false;
             for (int attempt = 0; attempt < 5 && ! opened; ++attempt)
             {
-                raiseWindow (window);
-                pumpMessages (50);
+                waitForPaintedView (window); // uncovered when it returns
                 clickAt (window, designToWindow (c.designPosition, window.getEditor()->getWidth()), c.rightButton);
                 opened = pumpMessagesUntil (isOpen, 3000);
                 pumpMessages (300);
@@ -124,6 +125,7 @@ TEST (VST3HostEditor, ClosesWithAPopupMenuOrTheSavePresetDialogOpen)
 // stores in its state), and paints all of it.
 TEST (VST3HostEditor, ResizedByTheHostStaysWithinItsLimitsAndAspect)
 {
+    ScreenTurn screenTurn;
     const juce::Point<int> requests[] = { { 5000, 5000 }, { 100, 100 }, { 1500, 700 }, { 1300, 1000 }, { 1400, 758 } };
 
     auto plugin = loadForEditor();
@@ -203,6 +205,7 @@ namespace
 // whose accent is program-wide state of the editor code).
 TEST (VST3HostEditor, TwoInstancesSideBySideKeepTheirOwnSchemeAndAccent)
 {
+    ScreenTurn screenTurn;
     auto light = loadForEditor();
     auto dark = loadForEditor();
     ASSERT_NE (light, nullptr);
@@ -234,7 +237,7 @@ TEST (VST3HostEditor, TwoInstancesSideBySideKeepTheirOwnSchemeAndAccent)
             SCOPED_TRACE (isLight ? "light, green" : "dark, orange");
             raiseWindow (*window);
             pumpMessages (300);
-            const auto image = waitForPaintedView (*window);
+            const auto image = waitForPaintedView (*window); // raised again while another covers it
             ASSERT_GT (paintedShare (image), 0.97);
 
             brightness[isLight ? 0 : 1] = meanBrightness (image);
@@ -260,6 +263,7 @@ TEST (VST3HostEditor, TwoInstancesSideBySideKeepTheirOwnSchemeAndAccent)
 // nothing but finite samples comes out.
 TEST (VST3HostEditor, AudioAndAParameterStormWhileTheEditorRepaints)
 {
+    ScreenTurn screenTurn;
     constexpr int blockSize = 256;
     auto plugin = loadPlugin (48000.0, blockSize);
     ASSERT_NE (plugin, nullptr);
