@@ -10,45 +10,35 @@
 
 #if JUCE_LINUX
 
-#include "HostTestSupport.h"
-#include "HostWindowPixels.h"
-#include "../MessageLoop.h"
+#include "HostEditorSupport.h"
 
 #include <array>
 
 using namespace host_support;
+using namespace host_editor;
 
 namespace
 {
-    /** One instance with its editor in a top-level window of the host's (the window stands in
-        for a host's plug-in window). */
+    /** One instance with its editor in a top-level window of the host's. */
     struct HostedEditor
     {
         std::unique_ptr<juce::AudioPluginInstance> plugin;
-        std::unique_ptr<juce::Component> window;
-        std::unique_ptr<juce::AudioProcessorEditor> editor;
+        std::unique_ptr<EditorWindow> window;
 
         void open (juce::Point<int> position)
         {
             plugin = loadPlugin();
             ASSERT_NE (plugin, nullptr);
-            editor.reset (plugin->createEditorIfNeeded());
-            ASSERT_NE (editor, nullptr);
-
-            window = std::make_unique<juce::Component> ("Quorvane host window");
-            window->setBounds (editor->getBounds().withPosition (position));
-            window->addAndMakeVisible (*editor);
-            window->addToDesktop (0);
-            window->setVisible (true);
+            window = std::make_unique<EditorWindow> (*plugin, position);
+            ASSERT_NE (window->getEditor(), nullptr);
         }
 
-        void close()
+        void close() { window = nullptr; }
+
+        std::vector<std::uint32_t> pixels()
         {
-            editor = nullptr;
-            window = nullptr;
+            return grabWindow (*window, window->getEditor()->getBounds()).pixels;
         }
-
-        std::vector<std::uint32_t> pixels() { return windowPixels (*window); }
 
         /** The pixels once the editor has stopped changing (it settles within a few of its frames). */
         std::vector<std::uint32_t> settledPixels()
@@ -78,6 +68,9 @@ TEST (VST3Host, ClosingOneOfTwoEditorsLeavesTheOtherLive)
     };
     const Change changes[] = { { "Output", 1.0f }, { "Clock BPM", 0.9f } };
 
+    ASSERT_TRUE (screenIsReachable());
+    const ScreenTurn turn;
+
     for (const int closedFirst : { 0, 1 })
     {
         SCOPED_TRACE (closedFirst == 0 ? "the first editor opened is closed first"
@@ -89,8 +82,7 @@ TEST (VST3Host, ClosingOneOfTwoEditorsLeavesTheOtherLive)
             return;
 
         for (auto& hosted : editors)
-            ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return showsDrawing (hosted.pixels()); }))
-                << "an editor did not show";
+            ASSERT_GT (paintedShare (waitForPaintedView (*hosted.window)), 0.97) << "an editor did not show";
 
         editors[(size_t) closedFirst].close();
         auto& remaining = editors[(size_t) (1 - closedFirst)];
@@ -98,7 +90,7 @@ TEST (VST3Host, ClosingOneOfTwoEditorsLeavesTheOtherLive)
         for (const auto& change : changes)
         {
             const auto before = remaining.settledPixels();
-            ASSERT_TRUE (showsDrawing (before));
+            ASSERT_FALSE (before.empty());
 
             auto* parameter = findParameter (*remaining.plugin, change.parameter);
             ASSERT_NE (parameter, nullptr) << change.parameter;

@@ -14,6 +14,14 @@ extern "C" const char* __lsan_default_options()
 {
     return "use_tls=0";
 }
+
+// With its editor open, the plug-in's JUCE opens the X11 libraries at run time; the dynamic
+// loader's own lists for them (allocated inside dlopen) are reported once the plug-in's module
+// is unloaded at exit. They belong to the loader, not to the plug-in or the host.
+extern "C" const char* __lsan_default_suppressions()
+{
+    return "leak:_dl_map_object_deps\n";
+}
 #endif
 
 int main (int argc, char** argv)
