@@ -9,3 +9,16 @@ function (quorvane_use_shared_code target)
     target_compile_definitions (${target} PRIVATE $<TARGET_PROPERTY:Quorvane,COMPILE_DEFINITIONS>)
     target_compile_options (${target} PRIVATE $<TARGET_PROPERTY:Quorvane,COMPILE_OPTIONS>)
 endfunction()
+
+# Runs every test of a test program on a virtual display of its own: an Xvfb started for the
+# CTest run by a fixture of the given name (tests/gui/virtual-display.sh), which the program is
+# run under. The program's discovered tests then need FIXTURES_REQUIRED <fixture>.
+function (quorvane_run_on_virtual_display target fixture)
+    set (script "${CMAKE_SOURCE_DIR}/tests/gui/virtual-display.sh")
+    set (dir "${CMAKE_CURRENT_BINARY_DIR}/virtual-display")
+    add_test (NAME ${fixture}.Start COMMAND "${script}" start "${dir}")
+    add_test (NAME ${fixture}.Stop COMMAND "${script}" stop "${dir}")
+    set_tests_properties (${fixture}.Start PROPERTIES FIXTURES_SETUP ${fixture} TIMEOUT 30)
+    set_tests_properties (${fixture}.Stop PROPERTIES FIXTURES_CLEANUP ${fixture} TIMEOUT 30)
+    set_target_properties (${target} PROPERTIES CROSSCOMPILING_EMULATOR "${script};run;${dir}")
+endfunction()

@@ -35,10 +35,7 @@ namespace
 
         void close() { window = nullptr; }
 
-        std::vector<std::uint32_t> pixels()
-        {
-            return grabWindow (*window, window->getEditor()->getBounds()).pixels;
-        }
+        std::vector<std::uint32_t> pixels() { return grabWindow (*window, window->getEditor()->getBounds()).pixels; }
 
         /** The pixels once the editor has stopped changing (it settles within a few of its frames). */
         std::vector<std::uint32_t> settledPixels()
