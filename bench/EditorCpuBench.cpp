@@ -185,6 +185,12 @@ namespace
     }
 }
 
+// Both cases, idle and playing, each run once for the measured time.
+static void idleAndPlaying (benchmark::internal::Benchmark* b)
+{
+    b->ArgName ("playing")->Arg (0)->Arg (1)->Iterations (1)->UseManualTime()->Unit (benchmark::kSecond);
+}
+
 // Arg: playing (0 idle, no audio; 1 a held pad played by a real-time audio thread). The editor
 // opens in the full view at its default size, with the motion bay shown.
 static void BM_EditorCpuShare (benchmark::State& state)
@@ -201,13 +207,7 @@ static void BM_EditorCpuShare (benchmark::State& state)
 
     measureShare (state, editor, *processor, state.range (0) != 0, &probe);
 }
-BENCHMARK (BM_EditorCpuShare)
-    ->ArgName ("playing")
-    ->Arg (0)
-    ->Arg (1)
-    ->Iterations (1)
-    ->UseManualTime()
-    ->Unit (benchmark::kSecond);
+BENCHMARK (BM_EditorCpuShare)->Apply (idleAndPlaying);
 
 // The floor under those figures: the same process with the processor (and its own message-thread
 // timers) and a plain window of the editor's size that paints one colour, but no editor: what
@@ -225,10 +225,4 @@ static void BM_EditorCpuShareFloor (benchmark::State& state)
     window.setSize (size.width, size.height);
     measureShare (state, window, *processor, state.range (0) != 0, nullptr);
 }
-BENCHMARK (BM_EditorCpuShareFloor)
-    ->ArgName ("playing")
-    ->Arg (0)
-    ->Arg (1)
-    ->Iterations (1)
-    ->UseManualTime()
-    ->Unit (benchmark::kSecond);
+BENCHMARK (BM_EditorCpuShareFloor)->Apply (idleAndPlaying);
