@@ -153,10 +153,7 @@ namespace host_editor::platform
         if (image == nullptr)
             return {};
 
-        ScreenImage result;
-        result.width = area.getWidth();
-        result.height = area.getHeight();
-        result.pixels.resize ((size_t) (result.width * result.height));
+        ScreenImage result (area.getWidth(), area.getHeight());
         for (int y = 0; y < result.height; ++y)
             for (int x = 0; x < result.width; ++x)
                 result.pixels[(size_t) (y * result.width + x)] = (std::uint32_t) (XGetPixel (image, x, y) & 0xffffff);
@@ -301,10 +298,7 @@ namespace host_editor::platform
         info.bmiHeader.biBitCount = 32;
         info.bmiHeader.biCompression = BI_RGB;
 
-        ScreenImage result;
-        result.width = area.getWidth();
-        result.height = area.getHeight();
-        result.pixels.resize ((size_t) (result.width * result.height));
+        ScreenImage result (area.getWidth(), area.getHeight());
         const auto rows =
             GetDIBits (memory, bitmap, 0, (UINT) area.getHeight(), result.pixels.data(), &info, DIB_RGB_COLORS);
         DeleteObject (bitmap);

@@ -84,6 +84,9 @@ namespace host_editor
         plug-in's view too), 0xRRGGBB, row by row. Empty where the screen cannot be read. */
     struct ScreenImage
     {
+        ScreenImage() = default;
+        ScreenImage (int w, int h) : width (w), height (h), pixels ((size_t) (w * h)) {}
+
         int width = 0, height = 0;
         std::vector<std::uint32_t> pixels;
 

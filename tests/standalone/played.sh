@@ -15,13 +15,18 @@ export JACK_DEFAULT_SERVER="quorvane-test-$$" JACK_NO_AUDIO_RESERVATION=1
 jackd_pid="" probe_pid=""
 # The server stops at once while its clients live, but waits long for one that died without
 # closing (the program, killed): it stops first.
+# Waits up to 10 s for a process to end; fails when it is still running.
+wait_until_gone() {
+    for _ in $(seq 1 40); do
+        kill -0 "$1" 2> /dev/null || return 0
+        sleep 0.25
+    done
+    return 1
+}
 stop_jackd() {
     [ -n "$jackd_pid" ] || return
     kill "$jackd_pid" 2> /dev/null
-    for _ in $(seq 1 40); do
-        kill -0 "$jackd_pid" 2> /dev/null || break
-        sleep 0.25
-    done
+    wait_until_gone "$jackd_pid"
     kill -9 "$jackd_pid" 2> /dev/null
     wait "$jackd_pid" 2> /dev/null
     jackd_pid=""
@@ -113,11 +118,7 @@ phase after
 sleep 2
 phase report
 exec 3>&-
-for _ in $(seq 1 40); do
-    kill -0 "$probe_pid" 2> /dev/null || break
-    sleep 0.25
-done
-kill -0 "$probe_pid" 2> /dev/null || probe_pid=""
+wait_until_gone "$probe_pid" && probe_pid=""
 
 echo "pad 15 unlit $unlit_before, pressed $pressed; pad 0 lit $lit_reference (mean red,green,blue)"
 failed=""
