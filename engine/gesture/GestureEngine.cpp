@@ -410,13 +410,15 @@ void GestureEngine::startGesture (int pad, const BlockContext& context) noexcept
     const auto barSamples = (std::int64_t) (transport.beatsPerBar() * transport.samplesPerBeat() + 0.5);
 
     // The previous gesture fades out on the voice that played it; the new one takes the other.
+    // The displays follow the voice that activeVoice names: it is named once it has started and
+    // published the new gesture's position.
     const int previous = activeVoice.load();
     voices[(size_t) previous].release();
     const int voice = 1 - previous;
-    activeVoice.store (voice);
 
     const float repeatFactor = std::exp2 (repeatExponent (v[gesture_value::macroRepeat], settings.repeatDiv));
     voices[(size_t) voice].start (v, transport, lengthSamples, barSamples, repeatFactor);
+    activeVoice.store (voice);
 
     currentPad = juce::jlimit (0, 15, pad);
     samplesUntilStop = lengthSamples;

@@ -187,6 +187,10 @@ void GestureVoice::start (const float* newValues, const TransportClock& transpor
     playTarget = 1.0f;
     tailSamples = (delayOn || reverbOn) ? tailLength : 0;
 
+    // The new gesture's position from the start: until this voice renders, the displays would
+    // otherwise read the position its previous gesture last published.
+    progress.store (0.0f);
+
     controlUpdate (0.0);
 }
 

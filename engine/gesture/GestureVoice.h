@@ -93,8 +93,8 @@ public:
     /** Length of the fade that ends the tails, in samples. */
     std::int64_t getTailFadeSamples() const noexcept { return tailFadeSamples; }
 
-    // Written by the audio thread at every rendered stretch, read by the editor's displays:
-    // the position within the gesture, 0..1 (0 when not playing).
+    // Written by the audio thread at every start and rendered stretch, read by the editor's
+    // displays: the position within the gesture, 0..1 (0 when not playing).
     std::atomic<float> progress { 0.0f };
 
 private:

@@ -234,6 +234,16 @@ void QuorvaneEditor::openSaveDialog()
     saveDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
     saveDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
 
+    // The keys go to the name field first, to type a name and press Return: JUCE gives its
+    // buttons the first place in the focus order, so that the dialog's focus (now, or when the
+    // window system hands it over later) would land on "Save". The same place for the name and
+    // the category puts them first, top to bottom, then the buttons.
+    if (auto* nameField = saveDialog->getTextEditor ("name"))
+        nameField->setExplicitFocusOrder (1);
+
+    if (auto* categoryBox = saveDialog->getComboBoxComponent ("category"))
+        categoryBox->setExplicitFocusOrder (1);
+
     // The handler may run after the editor is gone (the host closes the window, JUCE then cancels
     // the modal state later): it only acts on this very dialog of a living editor.
     juce::Component::SafePointer<QuorvaneEditor> editor (this);

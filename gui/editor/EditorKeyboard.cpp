@@ -1,5 +1,6 @@
 #include "QuorvaneEditor.h"
 
+#include <iterator>
 #include <utility>
 
 // The computer keyboard: pad keys held like pads, bank keys, previous and next bank (W, X),
@@ -53,6 +54,8 @@ bool QuorvaneEditor::keyStateChanged (bool isKeyDown)
 
 void QuorvaneEditor::focusGained (FocusChangeType)
 {
+    // The user may have switched the keyboard layout while the focus was elsewhere.
+    updateKeyboardLayout();
     syncKeyStates();
 }
 
@@ -182,12 +185,12 @@ void QuorvaneEditor::syncKeyStates()
 bool QuorvaneEditor::isBankKeyDown (int bank) const
 {
     bank = juce::jlimit (0, 3, bank);
-    return keyIsDown ((int) bankKeys[bank]) || keyIsDown ((int) bankKeysUpper[bank]);
+    return isKeyDown ((int) bankKeys[bank]) || isKeyDown ((int) bankKeysUpper[bank]);
 }
 
 bool QuorvaneEditor::isKeyDownIgnoringCase (int keyCode) const
 {
-    if (keyIsDown (keyCode))
+    if (isKeyDown (keyCode))
         return true;
 
     if (keyCode < 0 || keyCode >= 0x10000) // a special key: no case to fold
@@ -196,7 +199,39 @@ bool QuorvaneEditor::isKeyDownIgnoringCase (int keyCode) const
     const auto upper = (int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) keyCode);
     const auto lower = (int) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) keyCode);
 
-    return (upper != keyCode && keyIsDown (upper)) || (lower != keyCode && keyIsDown (lower));
+    return (upper != keyCode && isKeyDown (upper)) || (lower != keyCode && isKeyDown (lower));
+}
+
+bool QuorvaneEditor::isKeyDown (int keyCode) const
+{
+    // A character without a key would be read from a key state that no key sets.
+    return keyboardLayout.hasKey (keyCode) && keyIsDown (keyCode);
+}
+
+void QuorvaneEditor::updateKeyboardLayout()
+{
+    std::vector<int> polled;
+
+    const auto addBothCases = [&polled] (int keyCode)
+    {
+        polled.push_back (keyCode);
+        polled.push_back ((int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) keyCode));
+        polled.push_back ((int) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) keyCode));
+    };
+
+    for (int i = 0; i < numPads; ++i)
+        addBothCases (processorRef.gestureBank.getPadKey (i));
+
+    for (size_t b = 0; b < std::size (bankKeys); ++b)
+    {
+        polled.push_back ((int) bankKeys[b]);
+        polled.push_back ((int) bankKeysUpper[b]);
+    }
+
+    for (const int keyCode : { 'W', 'X', 'C', 'V' })
+        addBothCases (keyCode);
+
+    keyboardLayout.update (polled);
 }
 
 void QuorvaneEditor::stepOutputGain (double decibels)

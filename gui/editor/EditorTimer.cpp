@@ -1,7 +1,5 @@
 #include "QuorvaneEditor.h"
 
-#include "editor/SliderDragCount.h"
-
 #include <algorithm>
 #include <cmath>
 
@@ -22,6 +20,8 @@ namespace
 
 void QuorvaneEditor::startLiveStatus()
 {
+    updateKeyboardLayout();
+
     tempoLabel.onPress = [this] { tempoPressed(); };
     tempoLabel.onDrag = [this] (int upwardDistance, bool fine) { tempoDragged (upwardDistance, fine); };
     tempoLabel.onRelease = [this] (bool wasClick) { tempoReleased (wasClick); };
@@ -33,8 +33,10 @@ void QuorvaneEditor::stopLiveStatus()
 {
     stopTimer();
 
-    // Nothing may keep playing or stay half-open once the window is gone.
+    // Nothing may keep playing or stay half-open once the window is gone: a pad held with a
+    // key or with the mouse is let go (neither release will come any more).
     releaseHeldPads();
+    grid.releaseMouseHeldPads();
 
     if (tempoDragActive)
     {
@@ -62,7 +64,7 @@ void QuorvaneEditor::timerCallback()
         followPending = true;
     }
 
-    if (followPending && sliderDragCount <= 0)
+    if (followPending && ! sliderDragCount.anyDragging())
     {
         if (followedPad != bank.selectedPad.load())
             bank.selectGesture (followedPad);
@@ -138,7 +140,7 @@ void QuorvaneEditor::showLearnConflict()
         padKeyLegend.setText ("Note " + juce::MidiMessage::getMidiNoteName (note, true, true, 3)
                                   + " already assigned to pad " + juce::String (pad + 1),
                               juce::dontSendNotification);
-        padKeyLegend.setColour (juce::Label::textColourId, currentAccent.accent);
+        padKeyLegend.setColour (juce::Label::textColourId, MaelricLookAndFeel::accentOf (*this).accent);
         conflictTicks = conflictShowTicks;
         return;
     }
@@ -173,7 +175,8 @@ void QuorvaneEditor::showGestureTexts()
 
     gestureNameDisplay.setText (name + "   " + bank.getGestureSummary (pad, step), juce::dontSendNotification);
 
-    const auto accent = currentAccent.accent;
+    // This editor's own accent: another open editor may show the other one.
+    const auto accent = MaelricLookAndFeel::accentOf (*this).accent;
     gestureNameDisplay.setColour (juce::Label::textColourId,
                                   processorRef.engine.anyVoiceActive.load() ? accent : accent.withAlpha (0.55f));
 }

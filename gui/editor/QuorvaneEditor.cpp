@@ -1,7 +1,6 @@
 #include "QuorvaneEditor.h"
 
 #include "state/StateProperties.h"
-#include "editor/SliderDragCount.h"
 #include "look/EditorFonts.h"
 
 namespace
@@ -260,8 +259,7 @@ void QuorvaneEditor::setUpKnobRow (std::array<MacroSlider, 4>& knobs, std::array
         knob.setTextBoxStyle (juce::Slider::TextBoxBelow, false, textBoxWidth, 16);
         knob.setDoubleClickReturnValue (true, knobSpec.defaultValue);
         knob.setTooltip (knobSpec.tooltip);
-        knob.onDragStart = [] { ++sliderDragCount; };
-        knob.onDragEnd = [] { --sliderDragCount; };
+        sliderDragCount.countDragsOf (knob);
         canvas.addAndMakeVisible (knob);
         attachments[i] = std::make_unique<SliderAttachment> (processorRef.apvts, knobSpec.paramID, knob);
 
@@ -300,8 +298,7 @@ void QuorvaneEditor::setUpFaderRow (juce::Slider& fader, juce::Label& caption, c
 {
     fader.setSliderStyle (juce::Slider::LinearHorizontal);
     fader.setTextBoxStyle (juce::Slider::TextBoxRight, false, 58, 20);
-    fader.onDragStart = [] { ++sliderDragCount; };
-    fader.onDragEnd = [] { --sliderDragCount; };
+    sliderDragCount.countDragsOf (fader);
     canvas.addAndMakeVisible (fader);
 
     caption.setText (captionText, juce::dontSendNotification);

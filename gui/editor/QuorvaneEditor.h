@@ -9,6 +9,7 @@
 
 #include "QuorvaneProcessor.h"
 #include "editor/EditorLayout.h"
+#include "editor/KeyboardLayout.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "look/ContextMenuLookAndFeel.h"
 #include "look/MaelricLookAndFeel.h"
@@ -19,6 +20,7 @@
 #include "panels/ModulePanel.h"
 #include "panels/MotionPanel.h"
 #include "panels/PresetBrowserView.h"
+#include "panels/SliderDragCount.h"
 
 /** The plug-in's window: one design canvas per view (full and LITE), scaled uniformly to the
     window, carrying every control; the editor itself paints the chassis and the bays behind it.
@@ -201,6 +203,8 @@ private:
     void syncKeyStates();
     bool isBankKeyDown (int bank) const;
     bool isKeyDownIgnoringCase (int keyCode) const;
+    bool isKeyDown (int keyCode) const;
+    void updateKeyboardLayout();
     void stepOutputGain (double decibels);
 
     double shownTempo() const;
@@ -212,6 +216,9 @@ private:
 
     /** Whether a key is down now; the keyboard tests put their own key state here. */
     bool (*keyIsDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
+
+    /** The polled characters that no key of the current layout produces: never read. */
+    KeyboardLayout keyboardLayout;
 
     // Keyboard and timer bookkeeping, message thread only.
     std::array<bool, numPads> padKeyDown {};
@@ -232,6 +239,10 @@ private:
 
     QuorvaneProcessor& processorRef;
 
+    /** This editor's knobs, faders and panel sliders being dragged; before the panels, which
+        raise it. */
+    SliderDragCount sliderDragCount;
+
     Alt3dLookAndFeel lookAndFeel { orangeAccent };
     // JUCE's default while this editor lives; given up first thing in the destructor, while every
     // control still exists: a change of the default reaches every window on the desktop, this
@@ -243,8 +254,8 @@ private:
     juce::Component canvas;
 
     GestureGridView grid { processorRef };
-    ModulePanel modulePanel { processorRef };
-    MotionPanel motionPanel { processorRef };
+    ModulePanel modulePanel { processorRef, sliderDragCount };
+    MotionPanel motionPanel { processorRef, sliderDragCount };
     BufferVisualizer visualizer { processorRef };
 
     std::array<MacroSlider, 4> macroSliders;

@@ -13,6 +13,12 @@ GestureGridView::GestureGridView (QuorvaneProcessor& processor) : processorRef (
 
 GestureGridView::~GestureGridView() = default;
 
+void GestureGridView::releaseMouseHeldPads()
+{
+    for (auto* pad : pads)
+        pad->releaseMouseHold();
+}
+
 void GestureGridView::refresh()
 {
     const int activePad = processorRef.engine.activePad.load();

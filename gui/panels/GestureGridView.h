@@ -18,6 +18,9 @@ public:
         which repaint only where a state changed. The editor's timer calls it 20 times a second. */
     void refresh();
 
+    /** Lets go of any pad the mouse holds down (the window is closing). */
+    void releaseMouseHeldPads();
+
     /** The look-and-feel of the pads' context menus: the editor sets its accent together
         with its own look-and-feels'. */
     ContextMenuLookAndFeel& getMenuLookAndFeel() noexcept { return menuLookAndFeel; }

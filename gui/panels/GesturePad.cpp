@@ -5,6 +5,38 @@
 #include "look/Alt3dLookAndFeel.h"
 #include "look/ContextMenuLookAndFeel.h"
 
+#include <cmath>
+
+namespace
+{
+    /** Relative luminance (sRGB), 0 for black to 1 for white. */
+    double luminanceOf (juce::Colour c) noexcept
+    {
+        const auto linear = [] (juce::uint8 v)
+        {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+        };
+
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    }
+
+    double contrastOf (juce::Colour a, juce::Colour b) noexcept
+    {
+        const auto la = luminanceOf (a), lb = luminanceOf (b);
+        return (juce::jmax (la, lb) + 0.05) / (juce::jmin (la, lb) + 0.05);
+    }
+
+    /** Ink for text on the accent-lit body: the accent's own dark text colour or the screens'
+        light one, whichever stands out more from the accent (dark on orange, light on green). */
+    juce::Colour inkOnLitBody (const AccentTheme& accent) noexcept
+    {
+        const auto dark = accent.accentText;
+        const auto light = ThemePalette::screenText;
+        return contrastOf (dark, accent.accentFace) >= contrastOf (light, accent.accentFace) ? dark : light;
+    }
+}
+
 GesturePad::GesturePad (QuorvaneProcessor& processor, int index, ContextMenuLookAndFeel* menuLookAndFeelToUse)
     : processorRef (processor), padIndex (index), menuLookAndFeel (menuLookAndFeelToUse)
 {
@@ -153,13 +185,26 @@ void GesturePad::mouseDown (const juce::MouseEvent& e)
     }
 
     processorRef.engine.pushPadEvent (padIndex, true);
+    heldByMouse = true;
     handOverKeyboardFocus();
 }
 
 void GesturePad::mouseUp (const juce::MouseEvent& e)
 {
     if (! e.mods.isRightButtonDown())
+    {
         processorRef.engine.pushPadEvent (padIndex, false);
+        heldByMouse = false;
+    }
+}
+
+void GesturePad::releaseMouseHold()
+{
+    if (heldByMouse)
+    {
+        processorRef.engine.pushPadEvent (padIndex, false);
+        heldByMouse = false;
+    }
 }
 
 void GesturePad::handOverKeyboardFocus()
@@ -281,7 +326,8 @@ void GesturePad::paintLabels (juce::Graphics& g)
 
     if (secondLine.isNotEmpty())
     {
-        g.setColour (accent.accent.withAlpha (0.7f));
+        // The accent would vanish on the accent-lit body of a selected or playing pad.
+        g.setColour (playing || selected ? inkOnLitBody (accent) : accent.accent.withAlpha (0.7f));
         g.setFont (juce::Font ("Courier New", 10.0f, juce::Font::plain));
         g.drawText (secondLine, left, top + 40, textWidth, 14, juce::Justification::topLeft, true);
     }

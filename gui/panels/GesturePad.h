@@ -44,6 +44,10 @@ public:
     bool isSelected() const noexcept { return selected; }
     bool isQueued() const noexcept { return queued; }
 
+    /** Lets go of the pad if the mouse holds it down, as its mouse-up would: for a window that
+        closes while the button is held, whose mouse-up never comes. */
+    void releaseMouseHold();
+
     /** Selects the pad's gesture, then carries out the PadCommand of that number; any other
         number only selects. */
     void applyKeyCommand (int command);
@@ -71,6 +75,7 @@ private:
     const int padIndex;
     ContextMenuLookAndFeel* menuLookAndFeel;
     bool playing = false, selected = false, queued = false;
+    bool heldByMouse = false; // pressed with the mouse, its release not yet sent
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GesturePad)
 };

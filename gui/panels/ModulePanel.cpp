@@ -2,7 +2,7 @@
 
 #include "GatePatternEditor.h"
 #include "QuorvaneProcessor.h"
-#include "editor/SliderDragCount.h"
+#include "panels/SliderDragCount.h"
 #include "look/MaelricLookAndFeel.h"
 
 #include <array>
@@ -111,7 +111,8 @@ namespace
 }
 
 //==============================================================================
-ModulePanel::ModulePanel (QuorvaneProcessor& processor) : processorRef (processor), apvts (processor.apvts)
+ModulePanel::ModulePanel (QuorvaneProcessor& processor, SliderDragCount& dragCountToRaise)
+    : processorRef (processor), apvts (processor.apvts), dragCount (dragCountToRaise)
 {
     pages.reserve (pageTable.size());
 
@@ -191,8 +192,7 @@ void ModulePanel::addSliderRow (Page& page, const char* paramID, const juce::Str
     knobRef.setSliderStyle (juce::Slider::RotaryHorizontalVerticalDrag);
     knobRef.setRotaryParameters (-2.443461f, 2.443461f, true);
     knobRef.setTextBoxStyle (juce::Slider::NoTextBox, true, 0, 0);
-    knobRef.onDragStart = [] { ++sliderDragCount; };
-    knobRef.onDragEnd = [] { --sliderDragCount; };
+    dragCount.countDragsOf (knobRef);
 
     auto* valueLabel = row.valueLabel.get();
     knobRef.onValueChange = [&knobRef, valueLabel]

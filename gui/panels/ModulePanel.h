@@ -7,6 +7,7 @@
 
 class QuorvaneProcessor;
 class GatePatternEditor;
+class SliderDragCount;
 
 /** The MODULES bay: twelve module buttons in three rows of four and, below them, one page
     of controls for the chosen module: its title, an "Active" switch bound to the module's
@@ -17,7 +18,9 @@ class GatePatternEditor;
 class ModulePanel : public juce::Component, public juce::Timer
 {
 public:
-    explicit ModulePanel (QuorvaneProcessor& processor);
+    /** The knobs raise the drag count of the editor while they are dragged; it must outlive
+        the panel. */
+    ModulePanel (QuorvaneProcessor& processor, SliderDragCount& dragCount);
     ~ModulePanel() override;
 
     /** Shows one page (clamped to the twelve pages); the module buttons call it. */
@@ -72,6 +75,7 @@ private:
     juce::Rectangle<int> pageArea, titleArea;
     QuorvaneProcessor& processorRef;
     juce::AudioProcessorValueTreeState& apvts;
+    SliderDragCount& dragCount;
     std::vector<Page> pages;
     juce::OwnedArray<juce::TextButton> moduleButtons;
     std::unique_ptr<GatePatternEditor> gateEditor;

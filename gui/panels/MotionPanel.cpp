@@ -3,7 +3,7 @@
 #include "gesture/GestureEngine.h"
 #include "dsp/MotionCurve.h"
 #include "QuorvaneProcessor.h"
-#include "editor/SliderDragCount.h"
+#include "panels/SliderDragCount.h"
 #include "look/EditorFonts.h"
 #include "look/MaelricLookAndFeel.h"
 #include "panels/PlayingPosition.h"
@@ -238,11 +238,13 @@ void MotionCurvePreview::paint (juce::Graphics& g)
 }
 
 //==============================================================================
-MotionPanel::MotionPanel (QuorvaneProcessor& processor) : MotionPanel (processor.apvts, processor.engine)
+MotionPanel::MotionPanel (QuorvaneProcessor& processor, SliderDragCount& dragCount)
+    : MotionPanel (processor.apvts, processor.engine, dragCount)
 {
 }
 
-MotionPanel::MotionPanel (juce::AudioProcessorValueTreeState& stateToBind, const GestureEngine& engine)
+MotionPanel::MotionPanel (juce::AudioProcessorValueTreeState& stateToBind, const GestureEngine& engine,
+                          SliderDragCount& dragCount)
     : state (stateToBind), curvePreview (stateToBind, engine)
 {
     addChoiceRow (targetBox, targetLabel, "Target", "motion.target");
@@ -264,8 +266,7 @@ MotionPanel::MotionPanel (juce::AudioProcessorValueTreeState& stateToBind, const
 
     amountSlider.setSliderStyle (juce::Slider::LinearHorizontal);
     amountSlider.setTextBoxStyle (juce::Slider::TextBoxRight, false, 56, 20);
-    amountSlider.onDragStart = [] { ++sliderDragCount; };
-    amountSlider.onDragEnd = [] { --sliderDragCount; };
+    dragCount.countDragsOf (amountSlider);
     addAndMakeVisible (amountSlider);
 
     amountLabel.setText ("Amount", juce::dontSendNotification);

@@ -10,6 +10,7 @@
 
 class GestureEngine;
 class QuorvaneProcessor;
+class SliderDragCount;
 
 /** The curve the selected gesture's motion follows over the gesture, drawn 30 times a
     second on a small screen, with a bar at the playing gesture's position and a warning when
@@ -123,10 +124,12 @@ private:
 class MotionPanel : public juce::Component
 {
 public:
-    explicit MotionPanel (QuorvaneProcessor& processor);
+    /** The amount slider raises the drag count of the editor while it is dragged; it must
+        outlive the panel. */
+    MotionPanel (QuorvaneProcessor& processor, SliderDragCount& dragCount);
 
     /** The parameters and the engine it needs, for a panel without a whole processor around it. */
-    MotionPanel (juce::AudioProcessorValueTreeState& state, const GestureEngine& engine);
+    MotionPanel (juce::AudioProcessorValueTreeState& state, const GestureEngine& engine, SliderDragCount& dragCount);
 
     ~MotionPanel() override;
 

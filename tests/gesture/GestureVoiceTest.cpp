@@ -280,6 +280,24 @@ TEST (GestureVoice, HoldProgressRunsOverOneBarAndStays)
     EXPECT_FLOAT_EQ (rig.voice.progress.load(), 0.0f);
 }
 
+// The engine names a voice as the playing one as soon as it starts it, and the displays read
+// that voice's position at any moment: a voice started again (two presses at one offset give
+// the voice that just played the next gesture, before it renders) must not show the position
+// of the gesture it played before, from its start on.
+TEST (GestureVoice, AStartPublishesTheNewGesturesPositionAtOnce)
+{
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.start (-1);
+    rig.render (barAt120 + 1);
+    rig.render (1);
+    ASSERT_FLOAT_EQ (rig.voice.progress.load(), 1.0f);
+
+    rig.voice.release();
+    rig.start (-1);
+    EXPECT_FLOAT_EQ (rig.voice.progress.load(), 0.0f);
+}
+
 TEST (GestureVoice, ModuleSwitchesStayAsTheyWereAtTheStart)
 {
     // Switching the stutter on during a gesture that started without it changes nothing

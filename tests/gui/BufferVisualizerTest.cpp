@@ -398,3 +398,59 @@ TEST (BufferVisualizer, FrameRepaintsOnlyWhenSomethingChanged)
     EXPECT_EQ (frame().getBounds(), whole);
     EXPECT_TRUE (frame().isEmpty());
 }
+
+// A new gesture's marker starts at the left edge, whatever position the gesture before it had
+// reached: after a pad held past a bar (the marker stands at the right edge), its release and a
+// new press of the same pad, a press of another pad while it is held, and two presses at once.
+TEST (BufferVisualizer, ANewGesturesMarkerStartsAtTheLeftEdge)
+{
+    struct Case
+    {
+        const char* what;
+        std::vector<std::pair<int, bool>> events; // pad events of one block, after pad 1 held past a bar
+    };
+
+    const Case cases[] = { { "release and press again", { { 1, false }, { 1, true } } },
+                           { "another pad while held", { { 4, true } } },
+                           { "two pads at once", { { 4, true }, { 6, true } } } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        testing_support::ScopedConfigFolder config;
+        QuorvaneProcessor processor;
+        processor.setRateAndBufferSizeDetails (48000.0, 512);
+        processor.prepareToPlay (48000.0, 512);
+        auto* quantize = processor.apvts.getParameter ("global.quantize");
+        quantize->setValueNotifyingHost (quantize->convertTo0to1 (0.0f)); // Hold, and starts at once
+
+        BufferVisualizer visualizer (processor);
+        visualizer.setBounds (0, 0, 360, 192);
+
+        juce::AudioBuffer<float> buffer (2, 512);
+        juce::MidiBuffer midi;
+        auto play = [&]
+        {
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < 512; ++i)
+                    buffer.setSample (ch, i, 0.3f * std::sin (0.02f * (float) i));
+            processor.processBlock (buffer, midi);
+            visualizer.frameRepaintArea();
+            return markerCentre (paintComponent (visualizer), 40);
+        };
+
+        processor.engine.pushPadEvent (1, true);
+        for (int i = 0; i < 200; ++i) // 2.1 s: past one bar at 120 BPM
+            play();
+        const auto held = play();
+        ASSERT_TRUE (held.has_value());
+        EXPECT_GT (*held, 350.0f);
+
+        for (const auto& [pad, down] : c.events)
+            processor.engine.pushPadEvent (pad, down);
+
+        const auto first = play();
+        ASSERT_TRUE (first.has_value());
+        EXPECT_LT (*first, 2.0f);
+    }
+}

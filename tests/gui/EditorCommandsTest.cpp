@@ -273,6 +273,46 @@ TEST (EditorCommands, SaveDialogWritesThePresetUnderItsCleanedName)
     EXPECT_TRUE (f.processor.presetManager.getFavorites().contains (cleaned));
 }
 
+// A name can be typed as soon as the dialog opens, and Return saves it: the name field takes the
+// keyboard focus, also when the window system gives the dialog its focus only later (a display
+// without a window manager).
+TEST (EditorCommands, SaveDialogTakesTheKeysInItsNameField)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    e.addToDesktop (0);
+    e.setVisible (true);
+    Access::refreshPresetBox (e, Access::presetBox (e).getItemText (1));
+
+    Access::openSaveDialog (e);
+    auto* dialog = Access::saveDialog (e);
+    ASSERT_NE (dialog, nullptr);
+    auto* name = dialog->getTextEditor ("name");
+    ASSERT_TRUE (dialog->isOnDesktop());
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return name->hasKeyboardFocus (false); }, 2000))
+        << "focused: "
+        << (juce::Component::getCurrentlyFocusedComponent() != nullptr
+                ? juce::Component::getCurrentlyFocusedComponent()->getName()
+                : juce::String ("nothing"));
+
+    // Typed keys reach the focused component through the dialog's window; the proposed name
+    // is selected, so typing replaces it. (The field's own notice of its first text is still
+    // on its way until the message loop has run once more: keys typed before would be undone.)
+    testing_support::pumpMessages (50);
+
+    for (const auto c : juce::String ("Mine"))
+        dialog->getPeer()->handleKeyPress (juce::KeyPress ((int) c, {}, c));
+
+    EXPECT_EQ (name->getText(), "Mine");
+
+    dialog->getPeer()->handleKeyPress (juce::KeyPress (juce::KeyPress::returnKey));
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return Access::saveDialog (e) == nullptr; }));
+    EXPECT_TRUE (presetFile (f, "Mine").existsAsFile());
+    EXPECT_EQ (Access::presetBox (e).getText(), "Mine");
+
+    e.removeFromDesktop();
+}
+
 TEST (EditorCommands, SaveDialogWritesNothingOnCancelOrABlankName)
 {
     struct Case

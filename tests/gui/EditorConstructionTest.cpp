@@ -2,6 +2,7 @@
 // preset box, the intensity row and the view switch.
 
 #include "EditorTestAccess.h"
+#include "EditorTestSupport.h"
 
 #include <algorithm>
 
@@ -55,6 +56,38 @@ TEST (EditorConstruction, ClosesWhileOnScreenBesideAnotherEditor)
         EXPECT_EQ (&juce::LookAndFeel::getDefaultLookAndFeel(), &Access::lookAndFeel (*staying.editor));
         staying.editor.reset();
     }
+}
+
+// The host closes the window while a pad is held with the mouse: its mouse-up never comes, and
+// with the length Hold the gesture would play on for good.
+TEST (EditorConstruction, ClosingWithAPadHeldByTheMouseStopsItsGesture)
+{
+    constexpr int blockSize = 512;
+    EditorFixture f;
+    f.processor.prepareToPlay (48000.0, blockSize);
+    f.processor.apvts.getParameter ("global.quantize")->setValueNotifyingHost (0.0f);      // starts at once
+    f.processor.apvts.getParameter ("global.gestureLength")->setValueNotifyingHost (1.0f); // Hold
+
+    auto playBlock = [&f]
+    {
+        juce::AudioBuffer<float> buffer (2, blockSize);
+        buffer.clear();
+        juce::MidiBuffer midi;
+        f.processor.processBlock (buffer, midi);
+    };
+
+    auto& pad = *Access::grid (*f.editor).getPad (2);
+    const auto centre = pad.getLocalBounds().getCentre().toFloat();
+    pad.mouseDown (editor_testing::mouseEventAt (pad, centre));
+    playBlock();
+    ASSERT_EQ (f.processor.engine.activePad.load(), 2);
+
+    f.editor.reset();
+    playBlock();
+    EXPECT_EQ (f.processor.engine.activePad.load(), -1);
+
+    PadEvent leftOver;
+    EXPECT_FALSE (f.processor.engine.padEvents.pop (leftOver));
 }
 
 TEST (EditorConstruction, EveryControlIsBoundToItsParameterBothWays)

@@ -2,8 +2,10 @@
 // pads, bank keys, previous and next bank, output gain steps and what blocks them.
 
 #include "EditorTestAccess.h"
+#include "EditorTestSupport.h"
 
 #include <functional>
+#include <map>
 #include <set>
 
 using namespace editor_tests;
@@ -17,6 +19,34 @@ namespace
         return keysDown.count (keyCode) > 0;
     }
 
+    /** A layout with a key for every character (as a French layout has for the bank keys). */
+    std::vector<bool> everyCharacterHasAKey (const std::vector<int>& keyCodes)
+    {
+        return std::vector<bool> (keyCodes.size(), true);
+    }
+
+    /** Whether the virtual display's keyboard mapping (a US layout) has a key for the character. */
+    bool displayHasKeyFor (int keyCode)
+    {
+        static std::map<int, bool> known;
+
+        if (known.count (keyCode) == 0)
+        {
+            const auto answer = KeyboardLayout::systemLookup ({ keyCode });
+            known[keyCode] = answer.size() == 1 && answer[0];
+        }
+
+        return known[keyCode];
+    }
+
+    /** Keys as JUCE 7 reads them on Linux: a character that no key of the layout produces is
+        read from a byte of the X key state that no key event sets, left here as "held" (as an
+        earlier event can leave it); any other one is down when the test holds it. */
+    bool linuxKeyIsDown (int keyCode)
+    {
+        return displayHasKeyFor (keyCode) ? keysDown.count (keyCode) > 0 : true;
+    }
+
     struct KeyboardFixture : public EditorFixture
     {
         KeyboardFixture()
@@ -24,6 +54,7 @@ namespace
             keysDown.clear();
             juce::ModifierKeys::currentModifiers = {};
             Access::setKeyState (*editor, &fakeKeyIsDown);
+            Access::setKeyboardLayout (*editor, &everyCharacterHasAKey);
             takePadEvents();
         }
 
@@ -163,6 +194,100 @@ TEST (EditorKeyboard, BankKeysSwitchOnTheirRisingEdgeAndWAndXWrap)
     f.processor.setActiveBank (3);
     EXPECT_FALSE (Access::keyStateChanged (*f.editor, true));
     EXPECT_EQ (f.bank(), 3);
+}
+
+TEST (EditorKeyboard, TheVirtualDisplaysUsLayoutHasKeysForEveryBankCharacterButTheAccentedOne)
+{
+    const std::vector<int> characters { '@', '&', 0xe9, 0xc9, '"', 'W', 'x', 'Q', 'p', 'C', 'v' };
+    const std::vector<bool> expected { true, true, false, false, true, true, true, true, true, true, true };
+    EXPECT_EQ (KeyboardLayout::systemLookup (characters), expected);
+
+    KeyboardLayout layout;
+    layout.update (characters);
+    EXPECT_FALSE (layout.hasKey (0xe9));
+    EXPECT_FALSE (layout.hasKey (0xc9));
+    EXPECT_TRUE (layout.hasKey ('@'));
+    EXPECT_TRUE (layout.hasKey ('Z')) << "a character not looked up counts as having a key";
+}
+
+// On a US layout the accented bank key has no key: JUCE 7 reads it from a byte of its key state
+// that an earlier X event left behind, so it could read as held after any other key. However
+// that byte stands, only the keys the README lists change the bank.
+TEST (EditorKeyboard, ACharacterThatNoKeyProducesNeverChangesTheBank)
+{
+    KeyboardFixture f;
+    auto& e = *f.editor;
+    Access::setKeyState (e, &linuxKeyIsDown);
+    Access::setKeyboardLayout (e, &KeyboardLayout::systemLookup);
+
+    const auto escape = juce::KeyPress (juce::KeyPress::escapeKey);
+    const auto pressAndRelease = [&f] (int key)
+    {
+        f.setKey (key, true);
+        f.setKey (key, false);
+    };
+
+    struct Sequence
+    {
+        const char* what;
+        std::function<void()> play;
+    };
+
+    const Sequence sequences[] = {
+        { "the first key after the start", [&] { pressAndRelease ('A'); } },
+        { "right-click a pad, then Escape",
+          [&]
+          {
+              auto& pad = *Access::grid (e).getPad (3);
+              const auto centre = pad.getLocalBounds().getCentre().toFloat();
+              const auto now = juce::Time::getCurrentTime();
+              const juce::MouseEvent rightClick (juce::Desktop::getInstance().getMainMouseSource(), centre,
+                                                 juce::ModifierKeys (juce::ModifierKeys::rightButtonModifier), 1.0f,
+                                                 0.0f, 0.0f, 0.0f, 0.0f, &pad, &pad, now, centre, now, 1, false);
+              pad.mouseDown (rightClick); // opens the pad's menu
+              pad.mouseUp (rightClick);
+              Access::keyPressed (e, escape);
+              juce::PopupMenu::dismissAllActiveMenus();
+              testing_support::pumpMessages (20);
+              f.setKey (juce::KeyPress::escapeKey, true);
+              f.setKey (juce::KeyPress::escapeKey, false);
+          } },
+        { "SAVE, Escape, Shift, B",
+          [&]
+          {
+              Access::openSaveDialog (e);
+              Access::saveDialog (e)->exitModalState (0);
+              testing_support::pumpMessagesUntil ([&] { return Access::saveDialog (e) == nullptr; });
+              Access::keyPressed (e, escape);
+              juce::ModifierKeys::currentModifiers = juce::ModifierKeys (juce::ModifierKeys::shiftModifier);
+              Access::keyStateChanged (e, true);
+              juce::ModifierKeys::currentModifiers = {};
+              Access::keyStateChanged (e, false);
+              pressAndRelease ('B');
+          } },
+        { "V", [&] { pressAndRelease ('V'); } },
+        { "the focus coming back",
+          [&]
+          {
+              Access::focusGained (e);
+              Access::keyStateChanged (e, true);
+          } },
+    };
+
+    for (const auto& sequence : sequences)
+    {
+        SCOPED_TRACE (sequence.what);
+        sequence.play();
+        EXPECT_EQ (f.bank(), 0);
+    }
+
+    // The bank keys this layout has still play their banks: 2 (@), 7 (&) and the apostrophe (").
+    for (const auto& [key, bank] : { std::pair { '&', 1 }, std::pair { '"', 3 }, std::pair { '@', 0 } })
+    {
+        SCOPED_TRACE (juce::String::charToString (key));
+        pressAndRelease (key);
+        EXPECT_EQ (f.bank(), bank);
+    }
 }
 
 TEST (EditorKeyboard, GainStepsStopAtTheirLimitsAndWriteTheParameterAtOnce)

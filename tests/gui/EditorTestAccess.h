@@ -72,6 +72,12 @@ struct QuorvaneEditorTestAccess
     // Live status and keyboard
     static void tick (E& e) { e.timerCallback(); }
     static void setKeyState (E& e, bool (*keyIsDown) (int)) { e.keyIsDown = keyIsDown; }
+    static void setKeyboardLayout (E& e, KeyboardLayout::Lookup lookup)
+    {
+        e.keyboardLayout.lookup = lookup;
+        e.updateKeyboardLayout();
+    }
+    static SliderDragCount& sliderDragCount (E& e) { return e.sliderDragCount; }
     static bool keyStateChanged (E& e, bool isKeyDown) { return e.keyStateChanged (isKeyDown); }
     static bool keyPressed (E& e, const juce::KeyPress& key) { return e.keyPressed (key); }
     static void focusGained (E& e) { e.focusGained (juce::Component::focusChangedDirectly); }

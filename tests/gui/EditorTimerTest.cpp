@@ -2,8 +2,7 @@
 // learn conflicts, gesture texts) and the tempo label's tap and drag, with no audio running.
 
 #include "EditorTestAccess.h"
-
-#include "editor/SliderDragCount.h"
+#include "EditorTestSupport.h"
 
 using namespace editor_tests;
 
@@ -29,6 +28,8 @@ namespace
 
     struct TimerFixture : public EditorFixture
     {
+        using EditorFixture::EditorFixture;
+
         void tick (int times = 1)
         {
             for (int i = 0; i < times; ++i)
@@ -59,12 +60,13 @@ TEST (EditorTimer, FollowsThePlayingPadButNeverDuringAKnobDrag)
     TimerFixture f;
     f.processor.gestureBank.selectGesture (5);
 
-    sliderDragCount = 1;
+    auto& drags = Access::sliderDragCount (*f.editor);
+    drags.dragStarted();
     f.processor.engine.activePad.store (9);
     f.tick (3);
     EXPECT_EQ (f.selectedPad(), 5);
 
-    sliderDragCount = 0;
+    drags.dragEnded();
     f.tick();
     EXPECT_EQ (f.selectedPad(), 9);
 
@@ -190,9 +192,9 @@ TEST (EditorTimer, GestureTextsShowThePlayingOrSelectedPad)
     for (const auto& c : { Case { -1, 3, 1 }, Case { 6, 6, -1 } })
     {
         f.processor.engine.activePad.store (c.activePad);
-        sliderDragCount = 1; // keeps the selection where it is
+        Access::sliderDragCount (*f.editor).dragStarted(); // keeps the selection where it is
         f.tick();
-        sliderDragCount = 0;
+        Access::sliderDragCount (*f.editor).dragEnded();
         EXPECT_EQ (Access::gestureNameDisplay (*f.editor).getText(),
                    bank.getGestureName (c.shownPad) + "   " + bank.getGestureSummary (c.shownPad, c.step));
     }
@@ -204,6 +206,60 @@ TEST (EditorTimer, GestureTextsShowThePlayingOrSelectedPad)
     f.tick();
     EXPECT_EQ (Access::gestureNameDisplay (*f.editor).findColour (juce::Label::textColourId),
                currentAccent.accent.withAlpha (0.55f));
+}
+
+TEST (EditorTimer, TwoEditorsEachPaintInTheirOwnAccentAndFollowDespiteTheOthersDrag)
+{
+    editor_testing::ScopedLiveAccent restoreAccent;
+    TimerFixture green ({ { state_properties::uiGreenAccent, true } });
+    TimerFixture orange ({ { state_properties::uiGreenAccent, false } }); // opened last: the live accent is orange
+
+    struct Side
+    {
+        TimerFixture& f;
+        juce::Colour accent, other;
+    };
+
+    for (const auto& side : { Side { green, greenAccent.accent, orangeAccent.accent },
+                              Side { orange, orangeAccent.accent, greenAccent.accent } })
+    {
+        SCOPED_TRACE (side.accent.toDisplayString (true));
+        auto& e = *side.f.editor;
+        side.f.processor.engine.anyVoiceActive.store (true);
+        side.f.processor.padNotes[0].store (60);
+        side.f.processor.learnConflictNote.store (60);
+        side.f.tick();
+
+        auto& name = Access::gestureNameDisplay (e);
+        EXPECT_EQ (name.findColour (juce::Label::textColourId), side.accent);
+        EXPECT_EQ (Access::padKeyLegend (e).findColour (juce::Label::textColourId), side.accent);
+
+        const auto painted = editor_testing::paintComponent (name);
+        EXPECT_GT (editor_testing::countPixelsNear (painted, side.accent, 8), 20);
+        EXPECT_EQ (editor_testing::countPixelsNear (painted, side.other, 8), 0);
+    }
+
+    // A knob dragged in one editor holds back only that editor's follower.
+    auto& knob = Access::macroKnob (*green.editor, 0);
+    knob.setBounds (0, 0, 58, 74);
+    const juce::Point<float> centre { 29.0f, 29.0f };
+    knob.mouseDown (editor_testing::mouseEventAt (knob, centre));
+    knob.mouseDrag (editor_testing::mouseEventAt (knob, centre.translated (0.0f, -30.0f), centre, true));
+    ASSERT_EQ (Access::sliderDragCount (*green.editor).get(), 1);
+
+    for (auto* f : { &green, &orange })
+    {
+        f->processor.gestureBank.selectGesture (5);
+        f->processor.engine.activePad.store (9);
+        f->tick();
+    }
+
+    EXPECT_EQ (orange.selectedPad(), 9);
+    EXPECT_EQ (green.selectedPad(), 5);
+
+    knob.mouseUp (editor_testing::mouseEventAt (knob, centre.translated (0.0f, -30.0f), centre, true));
+    green.tick();
+    EXPECT_EQ (green.selectedPad(), 9);
 }
 
 TEST (EditorTimer, TapsSetTheInternalTempoWithNoAudioRunning)

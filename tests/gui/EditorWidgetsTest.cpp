@@ -2,8 +2,6 @@
 
 #include "EditorTestAccess.h"
 
-#include "editor/SliderDragCount.h"
-
 using namespace editor_tests;
 
 namespace
@@ -43,20 +41,20 @@ TEST (EditorWidgets, KnobRightClickOpensItsMenuWithoutTouchingTheValueOrTheDragC
         int menus = 0;
         int countDuringDrag = -1;
         knob.onRightClick = [&] { ++menus; };
-        knob.onValueChange = [&] { countDuringDrag = sliderDragCount; };
+        knob.onValueChange = [&] { countDuringDrag = Access::sliderDragCount (*f.editor).get(); };
 
         const double before = knob.getValue();
         press (knob, rightButton, 40.0f);
         EXPECT_EQ (menus, 1);
         EXPECT_EQ (knob.getValue(), before);
-        EXPECT_EQ (sliderDragCount, 0);
+        EXPECT_EQ (Access::sliderDragCount (*f.editor).get(), 0);
         EXPECT_EQ (countDuringDrag, -1);
 
         press (knob, leftButton, 40.0f);
         EXPECT_EQ (menus, 1);
         EXPECT_GT (knob.getValue(), before);
         EXPECT_EQ (countDuringDrag, 1) << "the drag holds the count up while it lasts";
-        EXPECT_EQ (sliderDragCount, 0);
+        EXPECT_EQ (Access::sliderDragCount (*f.editor).get(), 0);
     }
 }
 
@@ -69,11 +67,11 @@ TEST (EditorWidgets, FadersHoldTheDragCountWhileDragged)
         fader->setBounds (0, 0, 300, 34);
         fader->setValue (fader->getMinimum());
         int countDuringDrag = -1;
-        fader->onValueChange = [&] { countDuringDrag = sliderDragCount; };
+        fader->onValueChange = [&] { countDuringDrag = Access::sliderDragCount (*f.editor).get(); };
 
         press (*fader, leftButton);
         EXPECT_EQ (countDuringDrag, 1);
-        EXPECT_EQ (sliderDragCount, 0);
+        EXPECT_EQ (Access::sliderDragCount (*f.editor).get(), 0);
     }
 }
 

@@ -3,6 +3,10 @@
 
 #include "look/Alt3dLookAndFeel.h"
 
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
 using namespace editor_testing;
 
 namespace
@@ -267,4 +271,91 @@ TEST (GestureGridView, LabelBlockCentresOnOneOrTwoSummaryLines)
     const auto lighterThanBody = [] (juce::Colour px) { return px.getBrightness() > 0.35f; };
     EXPECT_GT (countPixels (single, { 70, 5, 17, 10 }, lighterThanBody), 3);
     EXPECT_EQ (countPixels (single, { 5, 5, 17, 8 }, lighterThanBody), 0);
+}
+
+namespace
+{
+    /** Relative luminance of a colour (sRGB), 0 for black to 1 for white. */
+    double luminanceOf (juce::Colour c)
+    {
+        const auto linear = [] (juce::uint8 v)
+        {
+            const double s = v / 255.0;
+            return s <= 0.03928 ? s / 12.92 : std::pow ((s + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear (c.getRed()) + 0.7152 * linear (c.getGreen()) + 0.0722 * linear (c.getBlue());
+    }
+
+    /** The contrast ratio of two colours, 1 (none) to 21 (black on white). */
+    double contrastOf (juce::Colour a, juce::Colour b)
+    {
+        const auto la = luminanceOf (a), lb = luminanceOf (b);
+        return (std::max (la, lb) + 0.05) / (std::min (la, lb) + 0.05);
+    }
+
+    /** The body under a line of text (the median pixel of the area, which text only dots) and
+        the text's ink (the pixel that stands out most from it); their contrast ratio. */
+    double textContrast (const juce::Image& image, juce::Rectangle<int> area)
+    {
+        std::vector<juce::Colour> pixels;
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                pixels.push_back (image.getPixelAt (x, y));
+
+        std::sort (pixels.begin(), pixels.end(),
+                   [] (juce::Colour a, juce::Colour b) { return luminanceOf (a) < luminanceOf (b); });
+        const auto body = pixels[pixels.size() / 2];
+
+        double best = 1.0;
+        for (const auto px : pixels)
+            best = std::max (best, contrastOf (px, body));
+        return best;
+    }
+}
+
+// The module letters' line ("[GPM]") of a lit pad stands out from the accent-lit body, in both
+// accents and both schemes; on an unlit pad it keeps the accent.
+TEST (GestureGridView, LitPadsSecondSummaryLineIsReadableOnTheLitBody)
+{
+    PaintRig r;
+    auto& p = r.rig.processor();
+    auto& grid = r.rig.grid();
+    Alt3dLookAndFeel lookAndFeel { orangeAccent };
+    grid.setLookAndFeel (&lookAndFeel);
+
+    auto& record = p.gestureBank.slots[5];
+    record.set (moduleValueRanges[gateModule].first, 1.0f);
+    ASSERT_GE (p.gestureBank.getGestureSummary (5, 0).indexOf ("["), 0);
+    auto& pad = *grid.getPad (5);
+
+    // The 70-pixel pad holds the 54-pixel block from row 8: the second line at row 48.
+    const juce::Rectangle<int> secondLine { 16, 48, 65, 14 };
+
+    for (bool green : { false, true })
+    {
+        for (bool dark : { false, true })
+        {
+            lookAndFeel.setAccent (green);
+            lookAndFeel.setDark (dark);
+            const auto accent = (green ? greenAccent : orangeAccent).accent;
+
+            for (bool playing : { false, true })
+            {
+                SCOPED_TRACE ((green ? "green, " : "orange, ") + juce::String (dark ? "dark, " : "light, ")
+                              + (playing ? "playing" : "selected"));
+                pad.setPlaying (playing);
+                pad.setSelected (! playing);
+                const auto lit = r.paintPad (5);
+                EXPECT_GE (textContrast (lit, secondLine), 3.0);
+            }
+
+            pad.setPlaying (false);
+            pad.setSelected (false);
+            const auto plain = r.paintPad (5);
+            EXPECT_GT (countPixels (plain, secondLine, [accent] (juce::Colour px) { return hasHueOf (px, accent); }),
+                       5);
+        }
+    }
+
+    grid.setLookAndFeel (nullptr);
 }

@@ -3,7 +3,7 @@
 #include "MessageLoop.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
-#include "editor/SliderDragCount.h"
+#include "panels/SliderDragCount.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "panels/GatePatternEditor.h"
 #include "panels/ModulePanel.h"
@@ -154,7 +154,8 @@ namespace
         QuorvaneProcessor processor;
         Alt3dLookAndFeel lookAndFeel { orangeAccent };
         ScopedDefaultLookAndFeel fonts { lookAndFeel };
-        ModulePanel panel { processor };
+        SliderDragCount dragCount;
+        ModulePanel panel { processor, dragCount };
     };
 }
 
@@ -373,7 +374,8 @@ TEST_F (ModulePanelTest, LockReachesTheLockMaskAndSurvivesAStateRoundTrip)
     restored.setStateInformation (state.getData(), (int) state.getSize());
     EXPECT_EQ (restored.gestureBank.getGenerateLocks(), (1 << 3) | (1 << 10));
 
-    ModulePanel restoredPanel (restored);
+    SliderDragCount restoredDragCount;
+    ModulePanel restoredPanel (restored, restoredDragCount);
     restoredPanel.setSize (360, 420);
     for (int page = 0; page < 12; ++page)
     {
@@ -433,19 +435,19 @@ TEST_F (ModulePanelTest, DraggingAModuleKnobHoldsTheDragCountUpUntilItEnds)
 {
     panel.selectPage (7);
     auto* knob = shown<juce::Slider> (panel).front();
-    const auto before = sliderDragCount;
+    const auto before = dragCount.get();
     const auto valueBefore = knob->getValue();
     const juce::Point<float> centre { 29.0f, 29.0f };
 
     knob->mouseDown (mouseEventAt (*knob, centre));
-    EXPECT_EQ (sliderDragCount, before + 1);
+    EXPECT_EQ (dragCount.get(), before + 1);
 
     knob->mouseDrag (mouseEventAt (*knob, centre.translated (0.0f, -40.0f), centre, true));
-    EXPECT_EQ (sliderDragCount, before + 1);
+    EXPECT_EQ (dragCount.get(), before + 1);
     EXPECT_GT (knob->getValue(), valueBefore);
 
     knob->mouseUp (mouseEventAt (*knob, centre.translated (0.0f, -40.0f), centre, true));
-    EXPECT_EQ (sliderDragCount, before);
+    EXPECT_EQ (dragCount.get(), before);
 }
 
 TEST_F (ModulePanelTest, DarkStylingChangesTheScreenAndTheButtonTextNotTheLabels)

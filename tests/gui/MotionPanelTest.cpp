@@ -4,7 +4,7 @@
 #include "dsp/MotionCurve.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
-#include "editor/SliderDragCount.h"
+#include "panels/SliderDragCount.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "look/EditorFonts.h"
 #include "panels/MotionPanel.h"
@@ -436,7 +436,8 @@ TEST (MotionPanel, LayoutOfTheRows)
 {
     testing_support::ScopedConfigFolder config;
     QuorvaneProcessor processor;
-    MotionPanel panel (processor);
+    SliderDragCount dragCount;
+    MotionPanel panel (processor, dragCount);
 
     panel.setBounds (0, 0, 422, 206);
     EXPECT_EQ (panel.getTargetBox().getBounds(), juce::Rectangle<int> (44, 4, 378, 24));
@@ -463,7 +464,8 @@ TEST (MotionPanel, AmountFaderCapIsNotClipped)
     testing_support::ScopedConfigFolder config;
     QuorvaneProcessor processor;
     Alt3dLookAndFeel look (orangeAccent);
-    MotionPanel panel (processor);
+    SliderDragCount dragCount;
+    MotionPanel panel (processor, dragCount);
     panel.setLookAndFeel (&look);
     panel.setBounds (0, 0, 422, 206);
 
@@ -512,7 +514,8 @@ TEST (MotionPanel, ControlsAreBoundToTheMotionParameters)
 {
     testing_support::ScopedConfigFolder config;
     QuorvaneProcessor processor;
-    MotionPanel panel (processor);
+    SliderDragCount dragCount;
+    MotionPanel panel (processor, dragCount);
 
     const juce::StringArray targets {
         "Off", "Filter Cutoff", "Pitch", "Gate Depth", "Crush Mix", "Delay Mix", "Volume"
@@ -555,7 +558,8 @@ TEST (MotionPanel, AmountDragRaisesTheSliderDragCount)
 {
     testing_support::ScopedConfigFolder config;
     QuorvaneProcessor processor;
-    MotionPanel panel (processor);
+    SliderDragCount dragCount;
+    MotionPanel panel (processor, dragCount);
     panel.setBounds (0, 0, 422, 206);
     auto& slider = panel.getAmountSlider();
 
@@ -567,13 +571,13 @@ TEST (MotionPanel, AmountDragRaisesTheSliderDragCount)
                                  0.0f, &slider, &slider, now, { 60.0f, 17.0f }, now, 1, dragged);
     };
 
-    const int before = sliderDragCount;
+    const int before = dragCount.get();
     slider.mouseDown (mouse ({ 60.0f, 17.0f }, false));
-    EXPECT_EQ (sliderDragCount, before + 1);
+    EXPECT_EQ (dragCount.get(), before + 1);
     slider.mouseDrag (mouse ({ 120.0f, 17.0f }, true));
-    EXPECT_EQ (sliderDragCount, before + 1);
+    EXPECT_EQ (dragCount.get(), before + 1);
     slider.mouseUp (mouse ({ 120.0f, 17.0f }, true));
-    EXPECT_EQ (sliderDragCount, before);
+    EXPECT_EQ (dragCount.get(), before);
 }
 
 // Dark styling reaches the panel and its preview; the preview's screen changes with it.
@@ -581,7 +585,8 @@ TEST (MotionPanel, SetDarkStylesThePanelAndThePreview)
 {
     testing_support::ScopedConfigFolder config;
     QuorvaneProcessor processor;
-    MotionPanel panel (processor);
+    SliderDragCount dragCount;
+    MotionPanel panel (processor, dragCount);
     panel.setBounds (0, 0, 422, 206);
     auto& preview = panel.getCurvePreview();
 
