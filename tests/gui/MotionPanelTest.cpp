@@ -4,6 +4,7 @@
 #include "dsp/MotionCurve.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
+#include "state/GlobalParameters.h"
 #include "editor/SliderDragCount.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "look/EditorFonts.h"
@@ -393,8 +394,8 @@ TEST (MotionCurvePreview, MarkerFollowsProgressWhileBlocksAreProcessed)
     QuorvaneProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
-    setParameter (processor, "global.gestureLength", 2.0f); // one beat
-    setParameter (processor, "global.quantize", 0.0f);
+    setParameter (processor, global_parameters::gestureLength, 2.0f); // one beat
+    setParameter (processor, global_parameters::quantize, 0.0f);
     setParameter (processor, "motion.target", (float) volumeTarget);
 
     MotionCurvePreview preview (processor);
