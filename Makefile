@@ -1,5 +1,6 @@
 # Quorvane: `make run` builds and starts the standalone program, `make test` builds
-# and runs every test. Both install missing Debian packages first.
+# and runs every test, `make install` copies the built VST3 plug-in into ~/.vst3/. They
+# install missing Debian packages first.
 # `make windows` cross-builds the Windows x64 pair (Quorvane.vst3 and Quorvane.exe) with
 # MinGW-w64; `make test` also builds it and runs its checks under Wine when the MinGW
 # compiler and Wine are installed (tools/setup.sh installs them; WINDOWS=0 skips this).
@@ -19,7 +20,7 @@ CCACHE_FLAGS = $$(command -v ccache > /dev/null 2>&1 && echo -DCMAKE_C_COMPILER_
 export CCACHE_BASEDIR := $(CURDIR)
 export CCACHE_NOHASHDIR := 1
 
-.PHONY: all setup configure build run test unit-test bench images clean sanitize sanitize-build fuzz tsan tsan-host \
+.PHONY: all setup configure build run install test unit-test bench images clean sanitize sanitize-build fuzz tsan tsan-host \
         windows windows-test windows-check format format-check screenshots
 
 # The instrumented build (clang, AddressSanitizer + UndefinedBehaviorSanitizer, libFuzzer
@@ -49,6 +50,14 @@ build: configure
 
 run: build
 	@"$(BUILD_DIR)/Quorvane_artefacts/$(BUILD_TYPE)/Standalone/Quorvane"
+
+# Copies the release build's VST3 bundle into ~/.vst3/, where Linux hosts look for plug-ins.
+VST3_INSTALL_DIR ?= $(HOME)/.vst3
+install: build
+	@mkdir -p "$(VST3_INSTALL_DIR)"
+	@rm -rf "$(VST3_INSTALL_DIR)/Quorvane.vst3"
+	@cp -r "$(BUILD_DIR)/Quorvane_artefacts/$(BUILD_TYPE)/VST3/Quorvane.vst3" "$(VST3_INSTALL_DIR)/"
+	@echo "Installed $(VST3_INSTALL_DIR)/Quorvane.vst3"
 
 test: format-check unit-test sanitize tsan tsan-host windows-check
 
@@ -101,7 +110,7 @@ fuzz: sanitize-build
 tsan: setup
 	@cmake -S . -B $(TSAN_DIR) -G Ninja $(TSAN_FLAGS) $(CCACHE_FLAGS) $(CMAKE_FLAGS) > /dev/null
 	@cmake --build $(TSAN_DIR) --parallel $(JOBS)
-	@cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) -R "$${TSAN_TESTS:-^Concurrency\\.|ThreadSanitizer}"
+	@cd $(TSAN_DIR) && ctest --output-on-failure --parallel $(JOBS) -R "$${TSAN_TESTS:-^Concurrency\\.|^Editor\\.Concurrency\\.|ThreadSanitizer}"
 
 # ThreadSanitizer build of our VST3 host and the plug-in: the host checks with the plug-in's
 # own message thread running beside the host's threads. Known races inside JUCE's VST3 wrapper

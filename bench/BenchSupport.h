@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "QuorvaneProcessor.h"
+#include "state/GlobalParameters.h"
 
 namespace bench_support
 {

@@ -39,7 +39,7 @@ namespace bench_support
         // A motion worth drawing on the selected gesture (target filter, a triangle).
         setParam (*processor, "motion.target", 6.0f);
         setParam (*processor, "motion.shape", 3.0f);
-        setParam (*processor, "global.quantize", 0.0f); // a pressed pad starts at once
+        setParam (*processor, global_parameters::quantize, 0.0f); // a pressed pad starts at once
         return processor;
     }
 

@@ -7,8 +7,8 @@ static void BM_StutterGesture (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     auto processor = makeProcessor (blockSize);
-    setParam (*processor, "global.quantize", 0.0f);
-    setParam (*processor, "global.gestureLength", 7.0f); // Hold: plays until released
+    setParam (*processor, global_parameters::quantize, 0.0f);
+    setParam (*processor, global_parameters::gestureLength, 7.0f); // Hold: plays until released
 
     // Fill the capture with a bar of signal, then press the pad.
     juce::AudioBuffer<float> buffer (2, blockSize);

@@ -16,7 +16,7 @@ static void BM_ProcessSwitchedOff (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
     auto processor = makeProcessor (blockSize);
-    setParam (*processor, "global.enabled", 0.0f);
+    setParam (*processor, global_parameters::enabled, 0.0f);
     runBlocks (state, *processor, blockSize);
 }
 BENCHMARK (BM_ProcessSwitchedOff)->Arg (32)->Arg (128)->Arg (512);

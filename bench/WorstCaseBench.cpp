@@ -29,8 +29,8 @@ namespace
         setParam (processor, "macro.destroy", 50.0f);
         setParam (processor, "divide.bars", 2.0f); // 4 Bars
         setParam (processor, "stutter.smoothing", 50.0f);
-        setParam (processor, "global.gestureLength", 6.0f); // 4 Bars: no release needed
-        setParam (processor, "global.quantize", 0.0f);
+        setParam (processor, global_parameters::gestureLength, 6.0f); // 4 Bars: no release needed
+        setParam (processor, global_parameters::quantize, 0.0f);
     }
 
     /** Fills the capture buffer with more than four bars at 120 BPM (8 s), so that every start

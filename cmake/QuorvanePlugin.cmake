@@ -1,11 +1,14 @@
-# The plug-in: one shared-code target (JUCE's "Quorvane" static library) that the
-# VST3, the standalone program, the tests and the benchmarks all link.
+# The plug-in, in two libraries built once and linked by the VST3, the standalone program, the
+# tests and the benchmarks:
+# - quorvane_engine: engine/, compiled with engine/ alone on its include path, so that nothing
+#   in it can include the editor (tools/check-layers.sh checks the layers inside it);
+# - Quorvane, JUCE's shared-code library: the JUCE modules and the editor (gui/), on top.
 
 juce_add_plugin (Quorvane
     PRODUCT_NAME "Quorvane"
     COMPANY_NAME "Maelric Audio"
     BUNDLE_ID "com.maelricaudio.quorvane"
-    VERSION 1.0.0
+    VERSION ${PROJECT_VERSION}
     PLUGIN_MANUFACTURER_CODE Brvt
     PLUGIN_CODE Brva
     FORMATS VST3 Standalone
@@ -19,24 +22,41 @@ juce_add_plugin (Quorvane
     NEEDS_CURL FALSE
     NEEDS_WEB_BROWSER FALSE)
 
-file (GLOB_RECURSE QUORVANE_SOURCES CONFIGURE_DEPENDS
-    "${CMAKE_SOURCE_DIR}/engine/*.cpp"
-    "${CMAKE_SOURCE_DIR}/gui/*.cpp")
+file (GLOB_RECURSE QUORVANE_GUI_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/gui/*.cpp")
+target_sources (Quorvane PRIVATE ${QUORVANE_GUI_SOURCES})
 
-target_sources (Quorvane PRIVATE ${QUORVANE_SOURCES})
+# The editor's sources include each other by their path from gui/ (#include "look/ThemeColours.h").
+# Private: what builds on the editor takes it through quorvane_use_shared_code.
+target_include_directories (Quorvane PRIVATE "${CMAKE_SOURCE_DIR}/gui")
+
+# JUCE's headers and the shared code's module configuration, without the JUCE module sources
+# (compiled once, into Quorvane) and without the shared code's include path (the editor's).
+add_library (quorvane_juce_headers INTERFACE)
+target_include_directories (quorvane_juce_headers INTERFACE
+    $<TARGET_PROPERTY:Quorvane,JUCE_GENERATED_SOURCES_DIRECTORY>
+    $<TARGET_PROPERTY:juce::juce_audio_utils,INTERFACE_INCLUDE_DIRECTORIES>)
+target_compile_definitions (quorvane_juce_headers INTERFACE $<TARGET_PROPERTY:Quorvane,COMPILE_DEFINITIONS>)
+target_compile_options (quorvane_juce_headers INTERFACE $<TARGET_PROPERTY:Quorvane,COMPILE_OPTIONS>)
+
+# The engine.
+file (GLOB_RECURSE QUORVANE_ENGINE_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/*.cpp")
+add_library (quorvane_engine STATIC ${QUORVANE_ENGINE_SOURCES})
+
+# Sources include each other by their path from engine/ (#include "dsp/SweepFilter.h").
+target_include_directories (quorvane_engine PUBLIC "${CMAKE_SOURCE_DIR}/engine")
+target_link_libraries (quorvane_engine PRIVATE quorvane_juce_headers)
 
 # Nothing in the engine reads floating-point exception flags: telling the compiler so lets
 # it vectorise the DSP loops that hold selects. Results stay the same (no reassociation).
 if (NOT MSVC)
-    file (GLOB_RECURSE QUORVANE_ENGINE_SOURCES CONFIGURE_DEPENDS "${CMAKE_SOURCE_DIR}/engine/*.cpp")
-    set_source_files_properties (${QUORVANE_ENGINE_SOURCES} PROPERTIES COMPILE_OPTIONS "-fno-trapping-math")
+    target_compile_options (quorvane_engine PRIVATE -fno-trapping-math)
 endif()
 
-# Sources include each other by their path from engine/ (#include "dsp/SweepFilter.h").
-target_include_directories (Quorvane PUBLIC
-    "${CMAKE_SOURCE_DIR}/engine"
-    "${CMAKE_SOURCE_DIR}/gui"
-    "${CMAKE_SOURCE_DIR}")
+# The editor and the plug-in formats build on the engine; the engine in turn needs JUCE's
+# compiled modules and the editor's QuorvaneProcessor::createEditor from the shared code, so
+# its link (never its include path) takes Quorvane back.
+target_link_libraries (Quorvane PUBLIC quorvane_engine)
+target_link_libraries (quorvane_engine INTERFACE $<LINK_ONLY:Quorvane>)
 
 if (EXISTS "${CMAKE_SOURCE_DIR}/cmake/QuorvaneResources.cmake")
     include (QuorvaneResources)

@@ -76,4 +76,4 @@ juce_add_binary_data (QuorvaneBinaryData
     SOURCES ${QUORVANE_RESOURCE_FILES})
 
 set_target_properties (QuorvaneBinaryData PROPERTIES POSITION_INDEPENDENT_CODE ON)
-target_link_libraries (Quorvane PRIVATE QuorvaneBinaryData)
+target_link_libraries (quorvane_engine PRIVATE QuorvaneBinaryData)

@@ -1,8 +1,15 @@
 # Helpers for targets that use the compiled shared code without compiling JUCE again.
 include_guard (GLOBAL)
 
-# Links the shared-code library and takes its include paths and JUCE configuration,
-# but not the JUCE module sources (those are compiled once, into the shared code).
+# Builds on the engine alone: links it and takes its include path (engine/) and JUCE's
+# headers and configuration, but not the JUCE module sources (those are compiled once, into
+# the shared code) nor the editor's include path: an engine test cannot include the editor.
+function (quorvane_use_engine target)
+    target_link_libraries (${target} PRIVATE quorvane_engine quorvane_juce_headers)
+endfunction()
+
+# Builds on the editor too: links the shared-code library and takes its include paths (gui/
+# and engine/) and JUCE configuration, but not the JUCE module sources.
 function (quorvane_use_shared_code target)
     target_link_libraries (${target} PRIVATE Quorvane)
     target_include_directories (${target} PRIVATE $<TARGET_PROPERTY:Quorvane,INCLUDE_DIRECTORIES>)

@@ -1,4 +1,5 @@
 #include "QuorvaneProcessor.h"
+#include "state/GlobalParameters.h"
 #include "state/ParameterLayout.h"
 #include "state/StateProperties.h"
 
@@ -19,17 +20,17 @@ QuorvaneProcessor::QuorvaneProcessor()
                                 .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       apvts (*this, nullptr, state_properties::stateType, createParameterLayout())
 {
-    enabledParam = apvts.getRawParameterValue ("global.enabled");
-    dryWetParam = apvts.getRawParameterValue ("global.dryWet");
-    outputGainParam = apvts.getRawParameterValue ("global.outputGain");
-    triggerParam = apvts.getRawParameterValue ("stutter.trigger");
-    triggerModeParam = apvts.getRawParameterValue ("global.triggerMode");
-    gestureLengthParam = apvts.getRawParameterValue ("global.gestureLength");
-    quantizeParam = apvts.getRawParameterValue ("global.quantize");
-    latchParam = apvts.getRawParameterValue ("global.latch");
-    limiterParam = apvts.getRawParameterValue ("global.limiter");
-    repeatDivParam = apvts.getRawParameterValue ("macro.repeatDiv");
-    clockBpmParam = apvts.getRawParameterValue ("clock.bpm");
+    enabledParam = apvts.getRawParameterValue (global_parameters::enabled);
+    dryWetParam = apvts.getRawParameterValue (global_parameters::dryWet);
+    outputGainParam = apvts.getRawParameterValue (global_parameters::outputGain);
+    triggerParam = apvts.getRawParameterValue (global_parameters::gestureTrigger);
+    triggerModeParam = apvts.getRawParameterValue (global_parameters::triggerMode);
+    gestureLengthParam = apvts.getRawParameterValue (global_parameters::gestureLength);
+    quantizeParam = apvts.getRawParameterValue (global_parameters::quantize);
+    latchParam = apvts.getRawParameterValue (global_parameters::latch);
+    limiterParam = apvts.getRawParameterValue (global_parameters::limiter);
+    repeatDivParam = apvts.getRawParameterValue (global_parameters::repeatDiv);
+    clockBpmParam = apvts.getRawParameterValue (global_parameters::clockBpm);
 
     // A loaded preset replaces the tree like a restore.
     presetManager.replaceState = [this] (const juce::ValueTree& tree) { replaceWholeState (tree); };
@@ -110,13 +111,14 @@ void QuorvaneProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::Mi
              ++ch)
             buffer.copyFrom (ch, 0, buffer, 0, 0, numSamples);
 
-    // 2-3. MIDI clock, then the tempo and the beat position at the start of this block.
+    // 2. MIDI clock, then the tempo and the beat position at the start of this block.
     followMidiClock (midi, numSamples);
     const auto source = chooseTempoSource (numSamples);
 
-    // 4. MIDI learn and learned controllers and notes.
+    // 3. MIDI learn and learned controllers and notes.
     processMidiLearn (midi);
 
+    // 4. The effect itself, when it is switched on (its own steps are in processEnabled).
     processEnabled (buffer, midi);
 
     // Everything in this block used the position at its start; the internal clock catches
@@ -201,7 +203,7 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
     const int numSamples = buffer.getNumSamples();
     const int numChannels = juce::jmin (dryBuffer.getNumChannels(), buffer.getNumChannels());
 
-    // 5. Switched off: the audio passes untouched. The engine is silenced once, when the
+    // 1. Switched off: the audio passes untouched. The engine is silenced once, when the
     // effect goes off; it does not run while off, so there is nothing to clear again.
     if (enabledParam->load() < 0.5f)
     {
@@ -218,11 +220,11 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
     // passes untouched, and setting and restoring the flags is a good part of a short block.
     juce::ScopedNoDenormals noDenormals;
 
-    // 6. A block longer than prepared (or before any prepare) passes untouched too.
+    // 2. A block longer than prepared (or before any prepare) passes untouched too.
     if (numSamples > dryBuffer.getNumSamples())
         return;
 
-    // 7. Dry copy.
+    // 3. Dry copy.
     if (numSamples > 0)
     {
         for (int ch = 0; ch < numChannels; ++ch)
@@ -234,11 +236,11 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
         }
     }
 
-    // 8. Capture: the input after the channel copy, before the engine.
+    // 4. Capture: the input after the channel copy, before the engine.
     if (numChannels > 0)
         captureBuffer.write (buffer.getArrayOfReadPointers(), numChannels, numSamples);
 
-    // 9. Engine settings.
+    // 5. Engine settings.
     const bool triggerOn = triggerParam->load() > 0.5f;
     EngineSettings settings;
     settings.triggerMode = truncatedChoice (triggerModeParam, 1);
@@ -253,11 +255,11 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
     settings.padNoteTable = padNoteTable.data();
     lastTriggerState = triggerOn;
 
-    // 10. The engine turns the first numChannels channels of the buffer into the wet signal.
+    // 6. The engine turns the first numChannels channels of the buffer into the wet signal.
     engine.process (buffer.getArrayOfWritePointers(), dryBuffer.getArrayOfReadPointers(), numChannels, numSamples, midi,
                     transport, gestureBank.getSlotsView(), settings);
 
-    // 11-13. Mix, gain and limiter.
+    // 7. Mix, gain and limiter.
     applyOutputStage (buffer, numChannels, numSamples);
 }
 

@@ -83,11 +83,13 @@ namespace
 TEST (Concurrency, ParameterEditsAndGestureSelectionWhileAudioRuns)
 {
     PreparedProcessor p (48000.0, 128);
-    p.set ("global.quantize", 0.0f);
+    p.set (global_parameters::quantize, 0.0f);
     auto& processor = *p;
 
-    const char* const edited[] = { "stutter.on", "filter.on",       "filter.cutoff", "delay.on",      "delay.feedback",
-                                   "reverb.on",  "pitch.semitones", "macro.destroy", "global.dryWet", "motion.amount" };
+    const char* const edited[] = { "stutter.on",      "filter.on",      "filter.cutoff",
+                                   "delay.on",        "delay.feedback", "reverb.on",
+                                   "pitch.semitones", "macro.destroy",  global_parameters::dryWet,
+                                   "motion.amount" };
     juce::Random random (3);
     {
         AudioThread audio (p);
@@ -253,7 +255,7 @@ TEST (Concurrency, StateSavesFromAnotherThreadWhileTheMessageThreadWritesTheTree
             lastDepth = (float) random.nextInt (101);
             setParam (processor->apvts, "gate.depth", lastDepth);
             editedSlot = bank.currentBank.load() * numPads + bank.selectedPad.load();
-            setParam (processor->apvts, "global.outputGain", -12.0f * random.nextFloat());
+            setParam (processor->apvts, global_parameters::outputGain, -12.0f * random.nextFloat());
             const auto snapshot = processor->apvts.copyState();
         }
         editing.store (false);

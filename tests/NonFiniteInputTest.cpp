@@ -277,9 +277,9 @@ TEST (NonFiniteInput, TheProcessorIsFiniteAgainWithinOneBlock)
         SCOPED_TRACE (poison.name);
         constexpr int block = 512;
         PreparedProcessor p (rate, block);
-        p.set ("global.quantize", 0.0f);
-        p.set ("global.limiter", 0.0f);
-        p.set ("global.dryWet", 50.0f);
+        p.set (global_parameters::quantize, 0.0f);
+        p.set (global_parameters::limiter, 0.0f);
+        p.set (global_parameters::dryWet, 50.0f);
         for (const auto* id : { "stutter.on", "gate.on", "filter.on", "pitch.on", "delay.on", "crush.on", "tape.on",
                                 "reverb.on", "divide.on", "flanger.on", "drive.on", "ringmod.on" })
             p.set (id, 1.0f);

@@ -55,8 +55,8 @@ namespace
     std::uint64_t renderScenario (int blockSize)
     {
         PreparedProcessor p (48000.0, blockSize);
-        p.set ("global.quantize", 0.0f);
-        p.set ("global.gestureLength", 4.0f); // one bar
+        p.set (global_parameters::quantize, 0.0f);
+        p.set (global_parameters::gestureLength, 4.0f); // one bar
 
         auto& bank = p->gestureBank;
         for (int pad = 0; pad < numScenarioPads; ++pad)

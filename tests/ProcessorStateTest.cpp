@@ -95,7 +95,7 @@ TEST (PluginState, RoundTripKeepsGesturesSelectionBankAndParameters)
     a.gestureBank.selectGesture (5);
     setParam (a.apvts, "gate.depth", 33.3f); // less than 250 ms old when saved
     setParam (a.apvts, "flanger.rate", 1.37f);
-    setParam (a.apvts, "global.outputGain", -6.0f);
+    setParam (a.apvts, global_parameters::outputGain, -6.0f);
     a.gestureBank.selectGesture (6);
     setParam (a.apvts, "pitch.semitones", 7.0f);
     const auto block = saveState (a);
@@ -106,7 +106,7 @@ TEST (PluginState, RoundTripKeepsGesturesSelectionBankAndParameters)
     EXPECT_EQ (b.gestureBank.currentBank.load(), 2);
     EXPECT_EQ (b.gestureBank.selectedPad.load(), 6);
     EXPECT_FLOAT_EQ (getParam (b.apvts, "pitch.semitones"), 7.0f);
-    EXPECT_FLOAT_EQ (getParam (b.apvts, "global.outputGain"), -6.0f);
+    EXPECT_FLOAT_EQ (getParam (b.apvts, global_parameters::outputGain), -6.0f);
     EXPECT_NEAR (b.gestureBank.slots[2 * 16 + 5].get (indexOf ("gate.depth")), 33.3f, 1.0e-4f);
     for (int slot = 0; slot < numGestureSlots; ++slot)
         for (int j = 0; j < numGestureValues; ++j)
@@ -229,8 +229,8 @@ TEST (PluginState, HostileBlobsChangeNothing)
 TEST (PluginState, RestoredParameterValuesAreFiniteAndInRange)
 {
     PreparedProcessor p (48000.0, 256);
-    p.set ("global.dryWet", 40.0f);
-    p.set ("clock.bpm", 133.0f);
+    p.set (global_parameters::dryWet, 40.0f);
+    p.set (global_parameters::clockBpm, 133.0f);
 
     struct Case
     {
@@ -239,11 +239,13 @@ TEST (PluginState, RestoredParameterValuesAreFiniteAndInRange)
         float expected;
     };
     const Case cases[] = {
-        { "global.dryWet", "nan", 40.0f }, // not finite: the current value stays
-        { "clock.bpm", "-inf", 133.0f },      { "global.outputGain", "1e30", 12.0f }, // far out of range: clamped
-        { "global.quantize", "1e300", 6.0f }, { "global.gestureLength", "-7", 0.0f },
-        { "global.latch", "1", 1.0f },       // a valid value loads as it is
-        { "filter.cutoff", "nan", 1200.0f }, // a gesture value: the selected gesture's wins
+        { global_parameters::dryWet, "nan", 40.0f }, // not finite: the current value stays
+        { global_parameters::clockBpm, "-inf", 133.0f },
+        { global_parameters::outputGain, "1e30", 12.0f }, // far out of range: clamped
+        { global_parameters::quantize, "1e300", 6.0f },
+        { global_parameters::gestureLength, "-7", 0.0f },
+        { global_parameters::latch, "1", 1.0f }, // a valid value loads as it is
+        { "filter.cutoff", "nan", 1200.0f },     // a gesture value: the selected gesture's wins
         { "gate.pattern", "-1e300", 85.0f },
     };
 
@@ -277,18 +279,18 @@ TEST (PluginState, AParameterTheStateDoesNotMentionKeepsItsCurrentValue)
         editedState (p,
                      [] (juce::ValueTree& t)
                      {
-                         t.removeChild (t.getChildWithProperty ("id", "clock.bpm"), nullptr);
-                         t.removeChild (t.getChildWithProperty ("id", "global.outputGain"), nullptr);
-                         t.getChildWithProperty ("id", "global.dryWet").setProperty ("value", 25.0f, nullptr);
+                         t.removeChild (t.getChildWithProperty ("id", global_parameters::clockBpm), nullptr);
+                         t.removeChild (t.getChildWithProperty ("id", global_parameters::outputGain), nullptr);
+                         t.getChildWithProperty ("id", global_parameters::dryWet).setProperty ("value", 25.0f, nullptr);
                      });
 
-    setParam (p.apvts, "clock.bpm", 97.0f);
-    setParam (p.apvts, "global.outputGain", -6.0f);
+    setParam (p.apvts, global_parameters::clockBpm, 97.0f);
+    setParam (p.apvts, global_parameters::outputGain, -6.0f);
     restoreState (p, block);
 
-    EXPECT_FLOAT_EQ (getParam (p.apvts, "clock.bpm"), 97.0f);
-    EXPECT_FLOAT_EQ (getParam (p.apvts, "global.outputGain"), -6.0f);
-    EXPECT_FLOAT_EQ (getParam (p.apvts, "global.dryWet"), 25.0f);
+    EXPECT_FLOAT_EQ (getParam (p.apvts, global_parameters::clockBpm), 97.0f);
+    EXPECT_FLOAT_EQ (getParam (p.apvts, global_parameters::outputGain), -6.0f);
+    EXPECT_FLOAT_EQ (getParam (p.apvts, global_parameters::dryWet), 25.0f);
 }
 
 TEST (PluginState, RestoreFromAnotherThreadWinsOverAPendingEdit)

@@ -49,7 +49,7 @@ TEST (Processor, IdentityAndProgram)
 TEST (Processor, MonoInputIsCopiedToBothOutputs)
 {
     PreparedProcessor p (48000.0, 256, 1, 2);
-    p.set ("global.limiter", 0.0f);
+    p.set (global_parameters::limiter, 0.0f);
     juce::AudioBuffer<float> buffer (2, 256);
     buffer.clear();
     for (int i = 0; i < 256; ++i)
@@ -68,9 +68,9 @@ TEST (Processor, MonoInputIsCopiedToBothOutputs)
 TEST (Processor, SwitchedOffIsBitExactPassThrough)
 {
     PreparedProcessor p (48000.0, 512);
-    p.set ("global.enabled", 0.0f);
-    p.set ("global.outputGain", -12.0f);
-    p.set ("global.dryWet", 30.0f);
+    p.set (global_parameters::enabled, 0.0f);
+    p.set (global_parameters::outputGain, -12.0f);
+    p.set (global_parameters::dryWet, 30.0f);
 
     juce::AudioBuffer<float> buffer (2, 512);
     fillNoise (buffer, 1.5f); // louder than the limiter's ceiling
@@ -87,7 +87,7 @@ TEST (Processor, SwitchedOffIsBitExactPassThrough)
 TEST (Processor, OversizedBlockPassesUntouchedThenNextBlockIsProcessed)
 {
     PreparedProcessor p (48000.0, 256);
-    p.set ("global.outputGain", -6.0f);
+    p.set (global_parameters::outputGain, -6.0f);
     // Let the gain ramp settle.
     juce::AudioBuffer<float> settle (2, 256);
     for (int i = 0; i < 10; ++i)
@@ -135,7 +135,7 @@ TEST (Processor, DryWetAndGainRampOverTwentyMilliseconds)
     constexpr double sr = 48000.0;
     constexpr int block = 480;
     PreparedProcessor p (sr, block);
-    p.set ("global.limiter", 0.0f);
+    p.set (global_parameters::limiter, 0.0f);
 
     // Output gain: -24 dB is about 0.063, +12 dB about 3.98, each reached after a 20 ms ramp (960 samples).
     struct Case
@@ -145,7 +145,7 @@ TEST (Processor, DryWetAndGainRampOverTwentyMilliseconds)
     };
     for (auto c : { Case { -24.0f, 0.0631f }, Case { 12.0f, 3.981f } })
     {
-        p.set ("global.outputGain", c.db);
+        p.set (global_parameters::outputGain, c.db);
         juce::AudioBuffer<float> buffer (2, block);
         std::vector<float> out;
         for (int b = 0; b < 4; ++b)
@@ -163,8 +163,8 @@ TEST (Processor, DryWetAndGainRampOverTwentyMilliseconds)
     }
 
     // Dry/wet: with a pass-through wet path the mix of dry and wet of the same signal equals the input.
-    p.set ("global.outputGain", 0.0f);
-    p.set ("global.dryWet", 0.0f);
+    p.set (global_parameters::outputGain, 0.0f);
+    p.set (global_parameters::dryWet, 0.0f);
     juce::AudioBuffer<float> buffer (2, block);
     for (int b = 0; b < 4; ++b)
     {
@@ -201,7 +201,7 @@ TEST (Processor, LimiterPassesQuietSignalBitExactAndCapsLoudOnesFromTheFirstSamp
     }
 
     // With the limiter off the loud signal passes at its own level.
-    loud.set ("global.limiter", 0.0f);
+    loud.set (global_parameters::limiter, 0.0f);
     fillNoise (buffer, 4.0f, 99);
     const juce::AudioBuffer<float> loudInput (buffer);
     loud.process (buffer);

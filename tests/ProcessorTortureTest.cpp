@@ -22,7 +22,7 @@ namespace
 TEST (ProcessorTorture, BlockSizesFromZeroToBeyondPreparedWithPreparesAndRestores)
 {
     PreparedProcessor p (22050.0, 256);
-    p.set ("global.quantize", 0.0f);
+    p.set (global_parameters::quantize, 0.0f);
     for (const auto* id : { "stutter.on", "gate.on", "filter.on", "pitch.on", "delay.on", "crush.on", "tape.on",
                             "reverb.on", "divide.on", "flanger.on", "drive.on", "ringmod.on" })
         p.set (id, 1.0f);

@@ -77,7 +77,7 @@ TEST (TempoSource, HostTempoWinsAndItsPositionIsTheBlockStart)
 TEST (TempoSource, FallsBackWhenTheHostGivesNoTempo)
 {
     PreparedProcessor p (48000.0, 512);
-    p.set ("clock.bpm", 133.0f);
+    p.set (global_parameters::clockBpm, 133.0f);
     TestPlayHead playHead;
     p->setPlayHead (&playHead);
 
@@ -110,7 +110,7 @@ TEST (TempoSource, FallsBackWhenTheHostGivesNoTempo)
 TEST (TempoSource, MidiClockLocksAndTimesOut)
 {
     PreparedProcessor p (48000.0, 512);
-    p.set ("clock.bpm", 90.0f);
+    p.set (global_parameters::clockBpm, 90.0f);
 
     // 125 BPM at 48 kHz: a tick every 960 samples. The first tick is at sample 0, the
     // second (which locks) at sample 960, in block 1.
@@ -127,10 +127,10 @@ TEST (TempoSource, MidiClockLocksAndTimesOut)
     EXPECT_NEAR (p->currentBpm.load(), 125.0, 1e-9);
 
     // The lock survives the effect being switched off: the clock pass always runs.
-    p.set ("global.enabled", 0.0f);
+    p.set (global_parameters::enabled, 0.0f);
     now = runWithClock (p, now, 4, 960, 0);
     EXPECT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
-    p.set ("global.enabled", 1.0f);
+    p.set (global_parameters::enabled, 1.0f);
 
     // The clock stops: still locked for one second, then back to the internal clock.
     now = runWithClock (p, now, 90, 0, 0); // 46080 samples without a tick
@@ -147,7 +147,7 @@ TEST (TempoSource, MidiClockLocksAndTimesOut)
 TEST (TempoSource, InternalClockStandsAtTheBlockStart)
 {
     PreparedProcessor p (48000.0, 480);
-    p.set ("clock.bpm", 120.0f);
+    p.set (global_parameters::clockBpm, 120.0f);
     const auto& transport = p->getTransport();
     const double start = transport.ppqPosition;
     ASSERT_EQ (start, 0.0);
@@ -161,7 +161,7 @@ TEST (TempoSource, InternalClockStandsAtTheBlockStart)
     }
 
     // A tempo change applies from the block that sees it; earlier blocks keep their own tempo.
-    p.set ("clock.bpm", 60.0f);
+    p.set (global_parameters::clockBpm, 60.0f);
     runBlock (p);
     EXPECT_NEAR (transport.ppqPosition, start + 1.0, 1e-9);
     runBlock (p);

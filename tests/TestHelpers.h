@@ -15,6 +15,7 @@
 #include "MessageLoop.h"
 #include "RealtimeGuard.h"
 #include "ScopedConfigFolder.h"
+#include "state/GlobalParameters.h"
 
 namespace testing_support
 {

@@ -29,7 +29,9 @@ public:
 
     //==============================================================================
     /** The user presets and the factory presets, sorted naturally ignoring case, with
-        "Maelric Vostrel" first. A user preset hides a factory preset of the same name. */
+        "Maelric Vostrel" first. A user preset hides a factory preset of the same name.
+        Never empty while the program embeds factory presets (it embeds 27), so a step that
+        waits for an empty list (the editor's starter presets) never acts. */
     juce::StringArray getPresetNames() const;
 
     /** Writes the current state as a preset; false when the name holds nothing a file

@@ -168,7 +168,7 @@ TEST (CaptureBuffer, TheProcessorRecordsTwelveSecondsOfEnabledInput)
         ASSERT_EQ (p->captureBuffer.getSample (1, (std::uint64_t) i), recorded[(size_t) i]);
 
     // Switched off: the buffer keeps what it had and records nothing.
-    p.set ("global.enabled", 0.0f);
+    p.set (global_parameters::enabled, 0.0f);
     for (int b = 0; b < 3; ++b)
     {
         fillSine (buffer, 300.0, 48000.0, 0.9f);
@@ -179,7 +179,7 @@ TEST (CaptureBuffer, TheProcessorRecordsTwelveSecondsOfEnabledInput)
         ASSERT_EQ (p->captureBuffer.getSample (1, (std::uint64_t) i), recorded[(size_t) i]);
 
     // A block longer than prepared is not recorded either; the next normal one is.
-    p.set ("global.enabled", 1.0f);
+    p.set (global_parameters::enabled, 1.0f);
     juce::AudioBuffer<float> big (2, 257);
     fillNoise (big, 0.5f, 9);
     p.process (big);

@@ -17,9 +17,9 @@ namespace
     {
         explicit GestureRig (int blockSize = 512, double bpm = 120.0) : p (rate, blockSize)
         {
-            p.set ("global.limiter", 0.0f);
-            p.set ("global.quantize", 0.0f);
-            p.set ("clock.bpm", (float) bpm);
+            p.set (global_parameters::limiter, 0.0f);
+            p.set (global_parameters::quantize, 0.0f);
+            p.set (global_parameters::clockBpm, (float) bpm);
 
             for (auto& slot : p->gestureBank.slots)
             {
@@ -130,7 +130,7 @@ namespace
 TEST (GestureEngine, AFiniteLengthPlaysExactlyItsLengthBetweenBitExactDry)
 {
     GestureRig rig;
-    rig.p.set ("global.gestureLength", 2.0f); // 1/4: 24000 samples at 120 BPM
+    rig.p.set (global_parameters::gestureLength, 2.0f); // 1/4: 24000 samples at 120 BPM
     rig.note (1000, 36, true);
     rig.note (3000, 36, false); // a release outside Hold changes nothing
 
@@ -189,8 +189,8 @@ TEST (GestureEngine, QuantisedPressesStartOnTheGridLine)
     {
         SCOPED_TRACE (c.name);
         GestureRig rig (512, c.bpm);
-        rig.p.set ("global.quantize", (float) c.quantize);
-        rig.p.set ("global.gestureLength", 0.0f);
+        rig.p.set (global_parameters::quantize, (float) c.quantize);
+        rig.p.set (global_parameters::gestureLength, 0.0f);
         if (c.host)
             rig.useHost (c.bpm, 0.0);
         rig.note (c.note, 40, true);
@@ -216,8 +216,8 @@ TEST (GestureEngine, AWaitingPressIsReplacedOrDropped)
     // Replaced: the later press is the one that starts, once.
     {
         GestureRig rig;
-        rig.p.set ("global.quantize", 4.0f);
-        rig.p.set ("global.gestureLength", 1.0f);
+        rig.p.set (global_parameters::quantize, 4.0f);
+        rig.p.set (global_parameters::gestureLength, 1.0f);
         rig.note (5000, 36, true);
         rig.note (10000, 37, true);
         rig.runUntil (12000);
@@ -232,7 +232,7 @@ TEST (GestureEngine, AWaitingPressIsReplacedOrDropped)
     for (bool byStopRequest : { false, true })
     {
         GestureRig rig;
-        rig.p.set ("global.quantize", 4.0f);
+        rig.p.set (global_parameters::quantize, 4.0f);
         rig.note (5000, 36, true);
         if (! byStopRequest)
             rig.note (10000, 36, false);
@@ -270,7 +270,7 @@ TEST (GestureEngine, HoldEndsOnTheReleaseOrAtTheBarLineWithLatch)
     {
         SCOPED_TRACE (c.name);
         GestureRig rig;
-        rig.p.set ("global.latch", c.latch ? 1.0f : 0.0f);
+        rig.p.set (global_parameters::latch, c.latch ? 1.0f : 0.0f);
         if (c.host)
             rig.useHost (120.0, 0.0, c.playing);
         rig.note (1000, 36, true);
@@ -288,8 +288,8 @@ TEST (GestureEngine, HoldEndsOnTheReleaseOrAtTheBarLineWithLatch)
 TEST (GestureEngine, AutoRestartsTheSelectedGestureAtEveryLength)
 {
     GestureRig rig;
-    rig.p.set ("global.triggerMode", 1.0f);
-    rig.p.set ("global.gestureLength", 2.0f);
+    rig.p.set (global_parameters::triggerMode, 1.0f);
+    rig.p.set (global_parameters::gestureLength, 2.0f);
     rig.p->gestureBank.selectGesture (5);
     rig.runUntil (100000);
 
@@ -298,13 +298,13 @@ TEST (GestureEngine, AutoRestartsTheSelectedGestureAtEveryLength)
 
     // Nothing with Hold, nor while the transport stands.
     GestureRig held;
-    held.p.set ("global.triggerMode", 1.0f);
+    held.p.set (global_parameters::triggerMode, 1.0f);
     held.runUntil (50000);
     EXPECT_TRUE (held.fadeStarts().empty());
 
     GestureRig stopped;
-    stopped.p.set ("global.triggerMode", 1.0f);
-    stopped.p.set ("global.gestureLength", 2.0f);
+    stopped.p.set (global_parameters::triggerMode, 1.0f);
+    stopped.p.set (global_parameters::gestureLength, 2.0f);
     stopped.useHost (120.0, 0.0, false);
     stopped.runUntil (50000);
     EXPECT_TRUE (stopped.fadeStarts().empty());
@@ -341,14 +341,14 @@ TEST (GestureEngine, PadsTheTriggerAndTheStopRequest)
                   [&] (std::int64_t t)
                   {
                       if (t == 4608)
-                          rig.p.set ("stutter.trigger", 1.0f);
+                          rig.p.set (global_parameters::gestureTrigger, 1.0f);
                   });
     EXPECT_EQ (rig.p->engine.activePad.load(), 9);
     rig.runUntil (6144,
                   [&] (std::int64_t t)
                   {
                       if (t == 5632)
-                          rig.p.set ("stutter.trigger", 0.0f);
+                          rig.p.set (global_parameters::gestureTrigger, 0.0f);
                   });
     EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 512, 3072, 4608, 5632 }));
 
@@ -402,7 +402,7 @@ TEST (GestureEngine, AQuantisedShortNoteStartsOnItsLineAndStopsOnItsRelease)
     // Pressed just before a sixteenth line and released just after it, inside one block:
     // the press reaches its line before the release, so it plays from the line to the release.
     GestureRig rig;
-    rig.p.set ("global.quantize", 2.0f);
+    rig.p.set (global_parameters::quantize, 2.0f);
     rig.note (5900, 36, true);
     rig.note (6100, 36, false);
     rig.runUntil (20000);
@@ -416,7 +416,7 @@ TEST (GestureEngine, AQuantisedShortNoteStartsOnItsLineAndStopsOnItsRelease)
 TEST (GestureEngine, AQuickRetapWithLatchStillStopsAtTheBarLine)
 {
     GestureRig rig;
-    rig.p.set ("global.latch", 1.0f);
+    rig.p.set (global_parameters::latch, 1.0f);
     rig.note (1000, 36, true);
     rig.note (20000, 36, false);     // stop at the bar line (96000) ...
     rig.note (30720 + 50, 36, true); // ... then a re-tap, on and off inside one block
@@ -432,7 +432,7 @@ TEST (GestureEngine, AGestureStartedUnderHoldEndsOnItsReleaseAfterTheLengthChang
     GestureRig rig;
     rig.note (1000, 36, true);
     rig.runUntil (5000);
-    rig.p.set ("global.gestureLength", 2.0f);
+    rig.p.set (global_parameters::gestureLength, 2.0f);
     rig.note (40000, 36, false);
     rig.runUntil (60000);
 
@@ -448,7 +448,7 @@ TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
     ASSERT_EQ (rig.p->engine.activePad.load(), 0);
 
     // Off: the output is the input, bit for bit, and nothing plays afterwards.
-    rig.p.set ("global.enabled", 0.0f);
+    rig.p.set (global_parameters::enabled, 0.0f);
     rig.runUntil (10240,
                   [&] (std::int64_t t)
                   {
@@ -460,7 +460,7 @@ TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
     EXPECT_TRUE (rig.bitExactBetween (5120, 10240));
 
     // On again: the press made while off starts in the first enabled block.
-    rig.p.set ("global.enabled", 1.0f);
+    rig.p.set (global_parameters::enabled, 1.0f);
     rig.runUntil (11264);
     EXPECT_EQ (rig.p->engine.activePad.load(), 6);
     EXPECT_EQ (rig.fadeStarts().back(), 10240);
@@ -469,7 +469,7 @@ TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
 TEST (GestureEngine, EmptyBlocksTakeTheirEventsWithoutRendering)
 {
     GestureRig rig;
-    rig.p.set ("global.quantize", 4.0f);
+    rig.p.set (global_parameters::quantize, 4.0f);
     rig.runUntil (1024);
 
     // A zero-sample block takes a waiting press from the queue: it stays pending.
@@ -488,7 +488,7 @@ TEST (GestureEngine, TheSameInputGivesTheSameOutputAtAnyBlockSize)
     {
         GestureRig rig (4096);
         rig.p.blockSize = blockSize;
-        rig.p.set ("global.quantize", 2.0f);
+        rig.p.set (global_parameters::quantize, 2.0f);
         rig.inputAt = [] (std::int64_t t) { return 0.4f * (float) std::sin (0.013 * (double) t); };
 
         rig.note (3000, 36, true); // Hold, quantised to 1/16 (6000 samples)
@@ -497,7 +497,7 @@ TEST (GestureEngine, TheSameInputGivesTheSameOutputAtAnyBlockSize)
         rig.note (25003, 41, true); // replaces the waiting press
         rig.note (50000, 41, false);
         rig.runUntil (52000);
-        rig.p.set ("global.gestureLength", 1.0f);
+        rig.p.set (global_parameters::gestureLength, 1.0f);
         rig.note (60001, 45, true);
         rig.note (70000, 46, true);
         rig.runUntil (100000);

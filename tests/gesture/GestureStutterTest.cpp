@@ -15,8 +15,8 @@ namespace
         {
             fillNoise (input, 0.5f, 11);
             output.clear();
-            proc.set ("global.quantize", 0.0f);      // start at the note's own offset
-            proc.set ("global.gestureLength", 4.0f); // one bar
+            proc.set (global_parameters::quantize, 0.0f);      // start at the note's own offset
+            proc.set (global_parameters::gestureLength, 4.0f); // one bar
         }
 
         /** Puts values into the gesture of a pad of the first bank. */
@@ -119,7 +119,7 @@ TEST_P (StutterRepeatMacro, LoopLengthFollowsTheMacro)
     const auto& c = GetParam();
     // More than the longest loop (48000 samples) is captured before the note.
     StutterSession session (110 * block + 2000);
-    session.proc.set ("macro.repeatDiv", c.repeatDiv ? 1.0f : 0.0f);
+    session.proc.set (global_parameters::repeatDiv, c.repeatDiv ? 1.0f : 0.0f);
     session.setGesture (0, { { "macro.repeat", c.repeat } });
 
     const int noteAt = 110 * block;
@@ -213,8 +213,8 @@ TEST (StutterGesture, ReplaysHearNoInputThatArrivesAfterTheirStart)
         fillNoise (loud.input, 0.5f, 11);
         for (auto* session : { &loud, &quiet })
         {
-            session->proc.set ("global.gestureLength", 7.0f); // Hold
-            session->proc.set ("macro.repeatDiv", 1.0f);
+            session->proc.set (global_parameters::gestureLength, 7.0f); // Hold
+            session->proc.set (global_parameters::repeatDiv, 1.0f);
             for (auto* id : switches)
                 session->proc.set (id, 0.0f);
             for (auto& [id, value] : c.settings)

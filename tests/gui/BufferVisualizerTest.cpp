@@ -3,6 +3,7 @@
 #include "capture/CaptureBuffer.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
+#include "state/GlobalParameters.h"
 #include "panels/BufferVisualizer.h"
 #include "panels/WaveformEnvelope.h"
 
@@ -323,8 +324,8 @@ TEST (BufferVisualizer, MarkerFollowsProgressWhileBlocksAreProcessed)
         auto* parameter = processor.apvts.getParameter (id);
         parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue));
     };
-    set ("global.gestureLength", 2.0f); // one beat: 0.5 s at 120 BPM
-    set ("global.quantize", 0.0f);      // starts at the next block
+    set (global_parameters::gestureLength, 2.0f); // one beat: 0.5 s at 120 BPM
+    set (global_parameters::quantize, 0.0f);      // starts at the next block
 
     BufferVisualizer visualizer (processor);
     visualizer.setBounds (0, 0, 360, 192);

@@ -157,7 +157,7 @@ TEST (EditorCommands, BankCommandsChangeTheRightBank)
 TEST (EditorCommands, TriggerIsHeldLikeAPadAndReleasedWhenTheEditorCloses)
 {
     EditorFixture f;
-    auto* trigger = f.processor.apvts.getParameter ("stutter.trigger");
+    auto* trigger = f.processor.apvts.getParameter (global_parameters::gestureTrigger);
     ASSERT_NE (trigger, nullptr);
     auto& button = Access::triggerButton (*f.editor);
 

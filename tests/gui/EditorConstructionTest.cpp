@@ -113,8 +113,8 @@ TEST (EditorConstruction, EveryControlIsBoundToItsParameterBothWays)
         { &Access::engineKnob (e, 1), "pitch.semitones", -12.0, 5.0, -7.0 },
         { &Access::engineKnob (e, 2), "delay.mix", 35.0, 60.0, 10.0 },
         { &Access::engineKnob (e, 3), "filter.cutoff", 1200.0, 500.0, 4000.0 },
-        { &Access::dryWetFader (e), "global.dryWet", 100.0, 40.0, 75.0 },
-        { &Access::outputFader (e), "global.outputGain", 0.0, -6.0, 3.0 },
+        { &Access::dryWetFader (e), global_parameters::dryWet, 100.0, 40.0, 75.0 },
+        { &Access::outputFader (e), global_parameters::outputGain, 0.0, -6.0, 3.0 },
     };
 
     for (const auto& c : sliders)
@@ -138,10 +138,10 @@ TEST (EditorConstruction, EveryControlIsBoundToItsParameterBothWays)
     for (const char* caption : { "On", "Latch", "Limit", "Div" })
     {
         SCOPED_TRACE (caption);
-        const std::map<juce::String, const char*> ids { { "On", "global.enabled" },
-                                                        { "Latch", "global.latch" },
-                                                        { "Limit", "global.limiter" },
-                                                        { "Div", "macro.repeatDiv" } };
+        const std::map<juce::String, const char*> ids { { "On", global_parameters::enabled },
+                                                        { "Latch", global_parameters::latch },
+                                                        { "Limit", global_parameters::limiter },
+                                                        { "Div", global_parameters::repeatDiv } };
         auto& toggle = Access::toggle (e, caption);
         auto* parameter = apvts.getParameter (ids.at (caption));
         ASSERT_NE (parameter, nullptr);
@@ -157,8 +157,8 @@ TEST (EditorConstruction, EveryControlIsBoundToItsParameterBothWays)
         EXPECT_EQ (toggle.getToggleState(), parameter->getValue() > 0.5f);
     }
 
-    for (auto [box, paramID] : { std::pair { &Access::lengthBox (e), "global.gestureLength" },
-                                 std::pair { &Access::quantizeBox (e), "global.quantize" } })
+    for (auto [box, paramID] : { std::pair { &Access::lengthBox (e), global_parameters::gestureLength },
+                                 std::pair { &Access::quantizeBox (e), global_parameters::quantize } })
     {
         SCOPED_TRACE (paramID);
         auto* parameter = apvts.getParameter (paramID);

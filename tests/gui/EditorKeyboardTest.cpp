@@ -81,7 +81,10 @@ namespace
         }
 
         int bank() const { return processor.gestureBank.currentBank.load(); }
-        float outputGain() const { return processor.apvts.getRawParameterValue ("global.outputGain")->load(); }
+        float outputGain() const
+        {
+            return processor.apvts.getRawParameterValue (global_parameters::outputGain)->load();
+        }
     };
 
     using Events = std::vector<std::pair<int, bool>>;

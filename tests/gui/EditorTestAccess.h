@@ -12,6 +12,7 @@
 #include "MessageLoop.h"
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
+#include "state/GlobalParameters.h"
 #include "state/StateProperties.h"
 #include "editor/QuorvaneEditor.h"
 

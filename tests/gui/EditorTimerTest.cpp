@@ -36,8 +36,11 @@ namespace
                 Access::tick (*editor);
         }
 
-        juce::RangedAudioParameter& bpmParameter() { return *processor.apvts.getParameter ("clock.bpm"); }
-        double bpm() const { return processor.apvts.getRawParameterValue ("clock.bpm")->load(); }
+        juce::RangedAudioParameter& bpmParameter()
+        {
+            return *processor.apvts.getParameter (global_parameters::clockBpm);
+        }
+        double bpm() const { return processor.apvts.getRawParameterValue (global_parameters::clockBpm)->load(); }
         void setBpm (double value)
         {
             bpmParameter().setValueNotifyingHost (bpmParameter().convertTo0to1 ((float) value));
@@ -173,7 +176,7 @@ TEST (EditorTimer, GestureTextsShowThePlayingOrSelectedPad)
     bank.selectGesture (3);
     bank.slots[3].set (gesture_value::macroRepeat, 62.5f);
     bank.slots[6].set (gesture_value::macroRepeat, 37.5f);
-    f.processor.apvts.getParameter ("macro.repeatDiv")->setValueNotifyingHost (0.0f);
+    f.processor.apvts.getParameter (global_parameters::repeatDiv)->setValueNotifyingHost (0.0f);
 
     f.tick(); // Div off: no division step, whatever the repeat value
     const auto infoText = Access::gestureInfoLabel (*f.editor).getText();
@@ -182,7 +185,7 @@ TEST (EditorTimer, GestureTextsShowThePlayingOrSelectedPad)
     EXPECT_EQ (Access::gestureNameDisplay (*f.editor).getText(),
                bank.getGestureName (3) + "   " + bank.getGestureSummary (3, 0));
 
-    f.processor.apvts.getParameter ("macro.repeatDiv")->setValueNotifyingHost (1.0f);
+    f.processor.apvts.getParameter (global_parameters::repeatDiv)->setValueNotifyingHost (1.0f);
 
     struct Case
     {

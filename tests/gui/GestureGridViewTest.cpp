@@ -95,8 +95,8 @@ TEST (GestureGridView, RefreshFollowsTheEngineWhileBlocksRun)
     GridRig rig;
     auto& p = rig.processor();
     auto& grid = rig.grid();
-    rig.prepared.set ("global.gestureLength", 7.0f); // Hold
-    rig.prepared.set ("global.quantize", 0.0f);
+    rig.prepared.set (global_parameters::gestureLength, 7.0f); // Hold
+    rig.prepared.set (global_parameters::quantize, 0.0f);
 
     grid.refresh();
     expectStates (grid, { -1, 0, -1 });
@@ -120,8 +120,8 @@ TEST (GestureGridView, RefreshFollowsTheEngineWhileBlocksRun)
     expectStates (grid, { -1, 9, -1 });
 
     // Quantised to quarter notes at 120 BPM (24000 samples at 48 kHz): the press waits.
-    rig.prepared.set ("global.quantize", 4.0f);
-    rig.prepared.set ("global.gestureLength", 2.0f); // 1/4: plays out, the release does not count
+    rig.prepared.set (global_parameters::quantize, 4.0f);
+    rig.prepared.set (global_parameters::gestureLength, 2.0f); // 1/4: plays out, the release does not count
     rig.clickPad (2);
     rig.processBlocks (1);
     grid.refresh();

@@ -5,6 +5,7 @@
 #include "QuorvaneProcessor.h"
 #include "ScopedConfigFolder.h"
 #include "panels/SliderDragCount.h"
+#include "state/GlobalParameters.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "look/EditorFonts.h"
 #include "panels/MotionPanel.h"
@@ -393,8 +394,8 @@ TEST (MotionCurvePreview, MarkerFollowsProgressWhileBlocksAreProcessed)
     QuorvaneProcessor processor;
     processor.setRateAndBufferSizeDetails (48000.0, 512);
     processor.prepareToPlay (48000.0, 512);
-    setParameter (processor, "global.gestureLength", 2.0f); // one beat
-    setParameter (processor, "global.quantize", 0.0f);
+    setParameter (processor, global_parameters::gestureLength, 2.0f); // one beat
+    setParameter (processor, global_parameters::quantize, 0.0f);
     setParameter (processor, "motion.target", (float) volumeTarget);
 
     MotionCurvePreview preview (processor);

@@ -2,6 +2,7 @@
 #include "PresetBrowserViewTestAccess.h"
 #include "MessageLoop.h"
 #include "ScopedConfigFolder.h"
+#include "state/GlobalParameters.h"
 
 #include "state/PresetManager.h"
 #include "QuorvaneProcessor.h"
@@ -90,11 +91,11 @@ namespace
 
         void setDryWet (float value)
         {
-            auto* parameter = processor.apvts.getParameter ("global.dryWet");
+            auto* parameter = processor.apvts.getParameter (global_parameters::dryWet);
             parameter->setValueNotifyingHost (parameter->convertTo0to1 (value));
         }
 
-        float dryWet() { return processor.apvts.getRawParameterValue ("global.dryWet")->load(); }
+        float dryWet() { return processor.apvts.getRawParameterValue (global_parameters::dryWet)->load(); }
 
         juce::StringArray shown() { return Access::shownNames (browser); }
 

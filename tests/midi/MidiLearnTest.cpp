@@ -348,7 +348,7 @@ TEST_F (MidiLearn, LeavesTheMidiBufferAsItWas)
 
 TEST_F (MidiLearn, LearnRunsWhileTheEffectIsSwitchedOff)
 {
-    p.set ("global.enabled", 0.0f);
+    p.set (global_parameters::enabled, 0.0f);
     arm (2);
     sendAndSettle ({ cc (3, 1) });
     EXPECT_EQ (mapping (2), 3);
@@ -385,7 +385,7 @@ TEST_F (MidiLearn, LearnedValuesReachTheGestureAtOnceAndTheParameterFromTheMessa
 
 TEST_F (MidiLearn, NotesStillPlayPadsWhileLearningAndALearnedPadNotePlaysAtOnce)
 {
-    p.set ("global.quantize", 0.0f);
+    p.set (global_parameters::quantize, 0.0f);
     auto activePad = [this] { return processor().engine.activePad.load(); };
 
     // A refused note still plays its pad.
@@ -409,7 +409,7 @@ TEST_F (MidiLearn, NotesStillPlayPadsWhileLearningAndALearnedPadNotePlaysAtOnce)
 
 TEST_F (MidiLearn, ABankPressStopsWhatPlaysUnlessTheBankIsAlreadyCurrent)
 {
-    p.set ("global.quantize", 0.0f);
+    p.set (global_parameters::quantize, 0.0f);
     processor().macroMappings[9].store (20); // bank 2 on controller 20
 
     send ({ noteOn (40) });

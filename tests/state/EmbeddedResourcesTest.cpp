@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "state/EmbeddedResources.h"
+#include "state/GlobalParameters.h"
 
 namespace
 {
@@ -287,7 +288,7 @@ TEST (EmbeddedResources, FactoryPresetsHaveTheirCategoriesAndShapes)
         for (auto* param : xml->getChildWithTagNameIterator ("PARAM"))
         {
             ++params;
-            EXPECT_NE (param->getStringAttribute ("id"), "clock.bpm") << shape.name;
+            EXPECT_NE (param->getStringAttribute ("id"), global_parameters::clockBpm) << shape.name;
         }
         EXPECT_EQ (params, shape.params) << shape.name;
 

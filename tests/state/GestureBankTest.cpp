@@ -146,14 +146,14 @@ TEST_F (Bank, SelectingCopiesValuesIntoTheParametersAndEditsBackIntoTheSlot)
     bank.selectGesture (3);
     EXPECT_FLOAT_EQ (param ("gate.depth"), 100.0f);
     set ("filter.cutoff", 500.0f);
-    set ("global.dryWet", 30.0f); // not a gesture value
+    set (global_parameters::dryWet, 30.0f); // not a gesture value
     EXPECT_FLOAT_EQ (slotValue (3, "filter.cutoff"), 500.0f);
     EXPECT_FLOAT_EQ (slotValue (0, "filter.cutoff"), 1200.0f);
 
     bank.selectGesture (0);
     EXPECT_FLOAT_EQ (param ("gate.depth"), 42.0f);
     EXPECT_FLOAT_EQ (param ("filter.cutoff"), 1200.0f);
-    EXPECT_FLOAT_EQ (param ("global.dryWet"), 30.0f);
+    EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 30.0f);
     EXPECT_EQ ((int) gestures (processor).getProperty ("selectedGesture"), 0);
 
     bank.selectGesture (20);

@@ -2,6 +2,7 @@
 #include "state/ParameterLayout.h"
 
 #include <set>
+#include <sstream>
 
 using namespace testing_support;
 
@@ -122,6 +123,116 @@ TEST (ParameterLayout, HoldsAllParametersInOrderWithNamesRangesDefaultsAndLabels
     EXPECT_EQ (ids.size(), 71u);
 }
 
+namespace
+{
+    // Each parameter's kind as a host meets it: its class, and for a number its step and skew,
+    // for a choice its texts.
+    const std::pair<const char*, const char*> expectedKinds[] = {
+        { "global.enabled", "switch" },
+        { "global.dryWet", "float step 0.1 skew 1" },
+        { "global.outputGain", "float step 0.1 skew 1" },
+        { "global.triggerMode", "choice MIDI|Auto" },
+        { "global.gestureLength", "choice 1/16|1/8|1/4|1/2|1 Bar|2 Bars|4 Bars|Hold" },
+        { "global.quantize", "choice Off|1/32|1/16|1/8|1/4|1/2|1 Bar" },
+        { "global.latch", "switch" },
+        { "global.limiter", "switch" },
+        { "stutter.trigger", "switch" },
+        { "macro.repeat", "float step 0.1 skew 1" },
+        { "macro.repeatDiv", "switch" },
+        { "macro.movement", "float step 0.1 skew 1" },
+        { "macro.space", "float step 0.1 skew 1" },
+        { "macro.destroy", "float step 0.1 skew 1" },
+        { "stutter.on", "switch" },
+        { "stutter.division", "choice 1/1|1/2|1/4|1/8|1/16|1/32|1/64" },
+        { "stutter.divisionType", "choice Straight|Dotted|Triplet" },
+        { "stutter.smoothing", "float step 0.1 skew 1" },
+        { "stutter.reverse", "switch" },
+        { "gate.on", "switch" },
+        { "gate.division", "choice 1/1|1/2|1/4|1/8|1/16|1/32|1/64" },
+        { "gate.depth", "float step 0.1 skew 1" },
+        { "gate.attack", "float step 0.1 skew 1" },
+        { "gate.release", "float step 0.1 skew 1" },
+        { "gate.pattern", "int" },
+        { "filter.on", "switch" },
+        { "filter.type", "choice Low-pass|High-pass|Band-pass" },
+        { "filter.cutoff", "float step 1 skew 0.3" },
+        { "filter.resonance", "float step 0.1 skew 1" },
+        { "filter.mod", "float step 0.1 skew 1" },
+        { "pitch.on", "switch" },
+        { "pitch.semitones", "float step 0.01 skew 1" },
+        { "pitch.glide", "float step 0.1 skew 1" },
+        { "delay.on", "switch" },
+        { "delay.division", "choice 1/1|1/2|1/4|1/8|1/16|1/32|1/64" },
+        { "delay.feedback", "float step 0.1 skew 1" },
+        { "delay.filterFreq", "float step 1 skew 0.3" },
+        { "delay.mix", "float step 0.1 skew 1" },
+        { "delay.pingpong", "switch" },
+        { "crush.on", "switch" },
+        { "crush.bits", "float step 0.1 skew 1" },
+        { "crush.rate", "float step 1 skew 1" },
+        { "crush.mix", "float step 0.1 skew 1" },
+        { "tape.on", "switch" },
+        { "tape.curve", "float step 0.1 skew 1" },
+        { "reverb.on", "switch" },
+        { "reverb.size", "float step 0.1 skew 1" },
+        { "reverb.damp", "float step 0.1 skew 1" },
+        { "reverb.mix", "float step 0.1 skew 1" },
+        { "divide.on", "switch" },
+        { "divide.factor", "choice /2|/3|x2" },
+        { "divide.bars", "choice 1 Bar|2 Bars|4 Bars" },
+        { "divide.smoothing", "float step 0.1 skew 1" },
+        { "flanger.on", "switch" },
+        { "flanger.rate", "float step 0.01 skew 0.4" },
+        { "flanger.depth", "float step 0.1 skew 1" },
+        { "flanger.feedback", "float step 0.1 skew 1" },
+        { "flanger.mix", "float step 0.1 skew 1" },
+        { "flanger.stereo", "switch" },
+        { "drive.on", "switch" },
+        { "drive.amount", "float step 0.1 skew 1" },
+        { "drive.tone", "float step 0.1 skew 1" },
+        { "drive.mix", "float step 0.1 skew 1" },
+        { "ringmod.on", "switch" },
+        { "ringmod.freq", "float step 0.1 skew 0.3" },
+        { "ringmod.mix", "float step 0.1 skew 1" },
+        { "motion.target", "choice Off|Filter Cutoff|Pitch|Gate Depth|Crush Mix|Delay Mix|Volume" },
+        { "motion.shape", "choice Line|Accel|Decel|S-Curve|Impulse|Random" },
+        { "motion.direction", "choice Up|Down|Up-Down" },
+        { "motion.amount", "float step 0.1 skew 1" },
+        { "clock.bpm", "float step 0.01 skew 1" },
+    };
+
+    std::string describeKind (juce::RangedAudioParameter& parameter)
+    {
+        if (dynamic_cast<juce::AudioParameterBool*> (&parameter) != nullptr)
+            return "switch";
+        if (auto* choice = dynamic_cast<juce::AudioParameterChoice*> (&parameter))
+            return "choice " + choice->choices.joinIntoString ("|").toStdString();
+        if (dynamic_cast<juce::AudioParameterInt*> (&parameter) != nullptr)
+            return "int";
+
+        const auto& range = parameter.getNormalisableRange();
+        std::ostringstream text;
+        text << "float step " << range.interval << " skew " << range.skew;
+        return text.str();
+    }
+}
+
+TEST (ParameterLayout, EveryParameterKeepsItsKindStepSkewAndChoices)
+{
+    QuorvaneProcessor processor;
+    const auto& params = processor.getParameters();
+    ASSERT_EQ ((size_t) params.size(), std::size (expectedKinds));
+
+    for (size_t i = 0; i < std::size (expectedKinds); ++i)
+    {
+        auto* p = dynamic_cast<juce::RangedAudioParameter*> (params[(int) i]);
+        ASSERT_NE (p, nullptr);
+        EXPECT_EQ (p->getParameterID(), juce::String (expectedKinds[i].first));
+        EXPECT_EQ (describeKind (*p), expectedKinds[i].second) << expectedKinds[i].first;
+        EXPECT_FALSE (p->getNormalisableRange().symmetricSkew) << expectedKinds[i].first;
+    }
+}
+
 TEST (ParameterLayout, NormalisedEndPointsSkewsAndKinds)
 {
     QuorvaneProcessor processor;
@@ -159,12 +270,13 @@ TEST (ParameterLayout, NormalisedEndPointsSkewsAndKinds)
 
     EXPECT_NE (dynamic_cast<juce::AudioParameterInt*> (processor.apvts.getParameter ("gate.pattern")), nullptr);
     EXPECT_NE (dynamic_cast<juce::AudioParameterBool*> (processor.apvts.getParameter ("tape.on")), nullptr);
-    auto* length = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("global.gestureLength"));
+    auto* length =
+        dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter (global_parameters::gestureLength));
     ASSERT_NE (length, nullptr);
     EXPECT_EQ (length->choices,
                juce::StringArray ({ "1/16", "1/8", "1/4", "1/2", "1 Bar", "2 Bars", "4 Bars", "Hold" }));
     auto* target = dynamic_cast<juce::AudioParameterChoice*> (processor.apvts.getParameter ("motion.target"));
     ASSERT_NE (target, nullptr);
     EXPECT_EQ (target->choices[6], "Volume");
-    EXPECT_EQ (processor.apvts.getParameter ("global.enabled")->getText (1.0f, 10), "On");
+    EXPECT_EQ (processor.apvts.getParameter (global_parameters::enabled)->getText (1.0f, 10), "On");
 }

@@ -113,7 +113,7 @@ TEST_F (Presets, FactoryTableFollowsTheResourceOrder)
 TEST_F (Presets, NaturalOrderPutsPresetTwoBeforePresetTen)
 {
     for (auto* name : { "Preset 10", "preset 2", "Zebra", "Maelric Vostrel" })
-        writePresetFile (juce::String (name) + ".brevatone", presetTextWith ("global.dryWet", "50"));
+        writePresetFile (juce::String (name) + ".brevatone", presetTextWith (global_parameters::dryWet, "50"));
 
     const auto names = presets.getPresetNames();
     EXPECT_EQ (names.size(), 30); // the user's "Maelric Vostrel" replaces the factory one
@@ -124,7 +124,7 @@ TEST_F (Presets, NaturalOrderPutsPresetTwoBeforePresetTen)
 
 TEST_F (Presets, EveryFactoryPresetLoadsIntoSixtyFourCheckedGestures)
 {
-    set ("clock.bpm", 97.0f);
+    set (global_parameters::clockBpm, 97.0f);
     processor.apvts.state.setProperty ("uiDarkMode", true, nullptr);
 
     for (const auto& factory : PresetManager::getFactoryPresets())
@@ -153,7 +153,7 @@ TEST_F (Presets, EveryFactoryPresetLoadsIntoSixtyFourCheckedGestures)
         expectSlotsFiniteAndInRange (processor);
 
         // None of them stores the internal tempo, and none changes the screen settings.
-        EXPECT_FLOAT_EQ (param ("clock.bpm"), 97.0f);
+        EXPECT_FLOAT_EQ (param (global_parameters::clockBpm), 97.0f);
         EXPECT_TRUE ((bool) processor.apvts.state.getProperty ("uiDarkMode"));
         EXPECT_FALSE (processor.apvts.state.hasProperty ("padKey0"));
     }
@@ -250,7 +250,7 @@ TEST_F (Presets, TrickyNamesSaveListLoadAndOverwriteInsideThePresetsFolder)
         const auto listedAs = juce::String::fromUTF8 (c.listedAs);
         SCOPED_TRACE (name);
 
-        set ("global.dryWet", 25.0f);
+        set (global_parameters::dryWet, 25.0f);
         ASSERT_TRUE (presets.savePreset (name, "Transitions"));
 
         const auto file = folder().getChildFile (listedAs + ".brevatone");
@@ -259,11 +259,11 @@ TEST_F (Presets, TrickyNamesSaveListLoadAndOverwriteInsideThePresetsFolder)
         EXPECT_TRUE (presets.getPresetNames().contains (listedAs));
 
         // Overwrite with another value, change the live value, load back by the listed name.
-        set ("global.dryWet", 60.0f);
+        set (global_parameters::dryWet, 60.0f);
         ASSERT_TRUE (presets.savePreset (name, "Ambient"));
-        set ("global.dryWet", 10.0f);
+        set (global_parameters::dryWet, 10.0f);
         ASSERT_TRUE (presets.loadPreset (listedAs));
-        EXPECT_FLOAT_EQ (param ("global.dryWet"), 60.0f);
+        EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 60.0f);
         EXPECT_EQ (presets.getPresetCategory (listedAs), "Ambient");
     }
 
@@ -277,9 +277,9 @@ TEST_F (Presets, TrickyNamesSaveListLoadAndOverwriteInsideThePresetsFolder)
 TEST_F (Presets, ListedFileIsTheOneThatLoads)
 {
     // Written by hand (or by another system): names a save would have cleaned.
-    writePresetFile ("Lead: Hook.brevatone", presetTextWith ("global.dryWet", "20", "Drum Fills"));
-    writePresetFile ("Lead Hook.brevatone", presetTextWith ("global.dryWet", "80", "Ambient"));
-    writePresetFile ("Why?.brevatone", presetTextWith ("global.dryWet", "33"));
+    writePresetFile ("Lead: Hook.brevatone", presetTextWith (global_parameters::dryWet, "20", "Drum Fills"));
+    writePresetFile ("Lead Hook.brevatone", presetTextWith (global_parameters::dryWet, "80", "Ambient"));
+    writePresetFile ("Why?.brevatone", presetTextWith (global_parameters::dryWet, "33"));
 
     const auto names = presets.getPresetNames();
     ASSERT_TRUE (names.contains ("Lead: Hook"));
@@ -287,22 +287,22 @@ TEST_F (Presets, ListedFileIsTheOneThatLoads)
     ASSERT_TRUE (names.contains ("Why?"));
 
     ASSERT_TRUE (presets.loadPreset ("Lead: Hook"));
-    EXPECT_FLOAT_EQ (param ("global.dryWet"), 20.0f);
+    EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 20.0f);
     EXPECT_EQ (presets.getPresetCategory ("Lead: Hook"), "Drum Fills");
 
     ASSERT_TRUE (presets.loadPreset ("Lead Hook"));
-    EXPECT_FLOAT_EQ (param ("global.dryWet"), 80.0f);
+    EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 80.0f);
     EXPECT_EQ (presets.getPresetCategory ("Lead Hook"), "Ambient");
 
     ASSERT_TRUE (presets.loadPreset ("Why?"));
-    EXPECT_FLOAT_EQ (param ("global.dryWet"), 33.0f);
+    EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 33.0f);
 }
 
 TEST_F (Presets, UserPresetHidesTheFactoryPresetOfTheSameName)
 {
-    set ("global.outputGain", -7.5f);
+    set (global_parameters::outputGain, -7.5f);
     ASSERT_TRUE (presets.savePreset ("Chaos Engine", "Ambient"));
-    set ("global.outputGain", 0.0f);
+    set (global_parameters::outputGain, 0.0f);
 
     const auto names = presets.getPresetNames();
     EXPECT_EQ (names.size(), 27);
@@ -310,7 +310,7 @@ TEST_F (Presets, UserPresetHidesTheFactoryPresetOfTheSameName)
     EXPECT_EQ (presets.getPresetCategory ("Chaos Engine"), "Ambient");
 
     ASSERT_TRUE (presets.loadPreset ("Chaos Engine"));
-    EXPECT_FLOAT_EQ (param ("global.outputGain"), -7.5f);
+    EXPECT_FLOAT_EQ (param (global_parameters::outputGain), -7.5f);
 }
 
 TEST_F (Presets, UnknownPresetLoadsNothing)
@@ -325,7 +325,7 @@ TEST_F (Presets, UnknownPresetLoadsNothing)
 //==============================================================================
 TEST_F (Presets, DamagedPresetFilesLeaveTheStateAsItWas)
 {
-    set ("global.dryWet", 44.0f);
+    set (global_parameters::dryWet, 44.0f);
     set ("gate.depth", 12.0f);
     processor.apvts.state.setProperty ("generateLocks", 9, nullptr);
     const auto before = stateXml();
@@ -336,7 +336,7 @@ TEST_F (Presets, DamagedPresetFilesLeaveTheStateAsItWas)
         juce::String text;
     } damaged[] = {
         { "Garbage.brevatone", "this is not a preset <" },
-        { "Truncated.brevatone", presetTextWith ("global.dryWet", "10").substring (0, 300) },
+        { "Truncated.brevatone", presetTextWith (global_parameters::dryWet, "10").substring (0, 300) },
         { "Other Root.brevatone", "<?xml version=\"1.0\"?>\n<SomethingElse presetCategory=\"Ambient\"/>" },
         { "Lower Case.brevatone", "<brevatonestate presetCategory=\"Ambient\"/>" },
         { "Empty.brevatone", "" },
@@ -354,14 +354,14 @@ TEST_F (Presets, DamagedPresetFilesLeaveTheStateAsItWas)
 
     EXPECT_EQ (presets.getPresetCategory ("Tape Sick"), "");
     EXPECT_EQ (presets.getPresetCategory ("Garbage"), "");
-    EXPECT_FLOAT_EQ (param ("global.dryWet"), 44.0f);
+    EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 44.0f);
     EXPECT_FLOAT_EQ (param ("gate.depth"), 12.0f);
 }
 
 TEST_F (Presets, HostileValuesNeverReachTheParametersOrTheSlots)
 {
-    set ("global.dryWet", 44.0f);
-    set ("global.outputGain", -3.0f);
+    set (global_parameters::dryWet, 44.0f);
+    set (global_parameters::outputGain, -3.0f);
 
     auto tree = processor.apvts.copyState();
     auto setParamText = [&tree] (const char* id, const char* value)
@@ -371,11 +371,11 @@ TEST_F (Presets, HostileValuesNeverReachTheParametersOrTheSlots)
                 child.setProperty ("value", value, nullptr);
     };
 
-    setParamText ("global.dryWet", "nan");
-    setParamText ("global.outputGain", "-inf");
+    setParamText (global_parameters::dryWet, "nan");
+    setParamText (global_parameters::outputGain, "-inf");
     setParamText ("filter.cutoff", "1e30");
     setParamText ("pitch.semitones", "-1e30");
-    setParamText ("clock.bpm", "inf");
+    setParamText (global_parameters::clockBpm, "inf");
     setParamText ("gate.pattern", "99999");
 
     auto gestures = tree.getChildWithName ("GESTURES");
@@ -402,11 +402,11 @@ TEST_F (Presets, HostileValuesNeverReachTheParametersOrTheSlots)
         EXPECT_LE (value, range.end) << ranged->getParameterID();
     }
 
-    EXPECT_FLOAT_EQ (param ("global.dryWet"), 44.0f);     // not a number: kept
-    EXPECT_FLOAT_EQ (param ("global.outputGain"), -3.0f); // not finite: kept
-    EXPECT_FLOAT_EQ (param ("filter.cutoff"), 1200.0f);   // slot 0: "nan" takes the default
-    EXPECT_FLOAT_EQ (param ("delay.feedback"), 100.0f);   // clamped
-    EXPECT_FLOAT_EQ (param ("gate.pattern"), 85.0f);      // shown from slot 0, which the file did not change
+    EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 44.0f);     // not a number: kept
+    EXPECT_FLOAT_EQ (param (global_parameters::outputGain), -3.0f); // not finite: kept
+    EXPECT_FLOAT_EQ (param ("filter.cutoff"), 1200.0f);             // slot 0: "nan" takes the default
+    EXPECT_FLOAT_EQ (param ("delay.feedback"), 100.0f);             // clamped
+    EXPECT_FLOAT_EQ (param ("gate.pattern"), 85.0f);                // shown from slot 0, which the file did not change
     expectSlotsFiniteAndInRange (processor);
 
     // Audio through the loaded state stays finite.

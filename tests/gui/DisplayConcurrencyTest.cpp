@@ -19,7 +19,7 @@ TEST (Concurrency, DisplaysPaintWhileTheProcessorPreparesAgain)
     PreparedProcessor p (48000.0, 256);
     auto& processor = *p;
     setParam (processor.apvts, "motion.target", 1.0f);
-    setParam (processor.apvts, "global.quantize", 0.0f);
+    setParam (processor.apvts, global_parameters::quantize, 0.0f);
 
     constexpr float amplitude = 0.5f;
     std::atomic<bool> running { true };
