@@ -569,6 +569,118 @@ TEST (GestureEngine, PressesAndReleasesInZeroSampleBlocksAreNeverLost)
     }
 }
 
+//==============================================================================
+// A voice that a new gesture takes while the delay or reverb of its last gesture still rings.
+
+namespace
+{
+    void setValue (GestureRig& rig, int pad, const char* id, float value)
+    {
+        rig.p->gestureBank.slots[(size_t) pad].set (gestureValueIndex (id), value);
+    }
+
+    /** Gives a pad a long delay (1/8, feedback 90, mix 100) or a large reverb (mix 100). */
+    void giveTails (GestureRig& rig, int pad, bool reverb)
+    {
+        if (reverb)
+        {
+            setValue (rig, pad, "reverb.on", 1.0f);
+            setValue (rig, pad, "reverb.size", 90.0f);
+            setValue (rig, pad, "reverb.mix", 100.0f);
+        }
+        else
+        {
+            setValue (rig, pad, "delay.on", 1.0f);
+            setValue (rig, pad, "delay.division", 3.0f); // 1/8: 12000 samples
+            setValue (rig, pad, "delay.feedback", 90.0f);
+            setValue (rig, pad, "delay.mix", 100.0f);
+        }
+    }
+
+    float largestStep (const std::vector<float>& x, std::int64_t from, std::int64_t to)
+    {
+        float largest = 0.0f;
+        for (auto i = std::max<std::int64_t> (from, 1); i < to; ++i)
+            largest = std::max (largest, std::abs (x[(size_t) i] - x[(size_t) i - 1]));
+        return largest;
+    }
+
+    /** The last sample where the output differs from the input by more than `threshold`. */
+    std::int64_t lastDifference (const GestureRig& rig, float threshold)
+    {
+        for (auto i = (std::int64_t) rig.output.size(); --i >= 0;)
+            if (std::abs (rig.output[(size_t) i] - rig.input[(size_t) i]) > threshold)
+                return i;
+        return -1;
+    }
+
+    // A 55 Hz tone of amplitude 0.3 moves by at most 0.0022 per sample, and its echoes little
+    // more; a cut tail moves by its whole level in one sample.
+    constexpr float clickThreshold = 0.03f;
+
+    float tone (std::int64_t t)
+    {
+        return 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * (double) t / rate);
+    }
+}
+
+TEST (GestureEngine, TailsRingingOnATakenVoiceKeepDecaying)
+{
+    for (bool reverb : { false, true })
+    {
+        SCOPED_TRACE (reverb ? "reverb" : "delay");
+        GestureRig rig;
+        rig.inputAt = tone;
+        rig.p.set ("global.gestureLength", 0.0f); // 1/16: 6000 samples
+        giveTails (rig, 0, reverb);
+        for (int pad : { 1, 2 })
+            setValue (rig, pad, "stutter.smoothing", 10.0f); // crossfades slow enough not to click themselves
+
+        rig.note (1000, 36, true);  // A on voice 1, ends at 7000
+        rig.note (8000, 37, true);  // B on voice 0
+        rig.note (15000, 38, true); // C takes voice 1 while A's first echo sounds
+        rig.runUntil (15000 + 7000);
+
+        EXPECT_LT (largestStep (rig.output, 15000 - 200, 15000 + 200), clickThreshold);
+
+        // Once C has faded in, the output is C's pass-through plus A's tails.
+        float tail = 0.0f;
+        for (std::int64_t i = 15100; i < 19000; ++i)
+            tail = std::max (tail, std::abs (rig.output[(size_t) i] - rig.input[(size_t) i]));
+        EXPECT_GT (tail, 0.1f);
+
+        // The tails ring for 4 s after A's fade-out, as after any release, and end with their fade.
+        const std::int64_t tailsEnd = 7000 + fadeSamples + 4 * (std::int64_t) rate;
+        rig.runUntil (tailsEnd + 10000);
+        const auto last = lastDifference (rig, 1.0e-7f);
+        EXPECT_GT (last, tailsEnd - (std::int64_t) (0.1 * rate) - 1024);
+        EXPECT_LE (last, tailsEnd + 1);
+        EXPECT_LT (largestStep (rig.output, 22000, tailsEnd + 10000), clickThreshold);
+        EXPECT_FALSE (rig.p->engine.anyVoiceActive.load());
+    }
+}
+
+TEST (GestureEngine, QuickGesturesWithTailsNeverClick)
+{
+    // Every pad rings; a press every 3000 samples takes each voice again while the tails of
+    // its last two gestures still ring.
+    GestureRig rig;
+    rig.inputAt = tone;
+    rig.p.set ("global.gestureLength", 1.0f); // 1/8
+    for (int pad = 0; pad < 8; ++pad)
+    {
+        giveTails (rig, pad, pad % 3 == 2);
+        setValue (rig, pad, "stutter.smoothing", 10.0f); // crossfades slow enough not to click themselves
+    }
+
+    for (int i = 0; i < 24; ++i)
+        rig.note (1000 + 3000 * i, 36 + i % 8, true);
+
+    rig.runUntil (400000);
+    EXPECT_LT (largestStep (rig.output, 0, 400000), clickThreshold);
+    EXPECT_FALSE (rig.p->engine.anyVoiceActive.load());
+}
+
 TEST (GestureEngine, TheSameInputGivesTheSameOutputAtAnyBlockSize)
 {
     auto render = [] (int blockSize)
