@@ -241,7 +241,9 @@ TEST_F (MidiLearn, NoTwoPadsEverShareANote)
                 const auto changed = step.changed.find (pad);
                 EXPECT_EQ (padNote (pad), changed != step.changed.end() ? changed->second : 36 + pad) << "pad " << pad;
                 if (padNote (pad) >= 0)
+                {
                     EXPECT_TRUE (notes.insert (padNote (pad)).second) << "two pads on note " << padNote (pad);
+                }
             }
         }
     }
