@@ -45,12 +45,13 @@ void QuorvaneProcessor::dispatchLearnedMessage (const LearnMessage& message) noe
             // The selected gesture takes it at once, so the engine plays it from this block on;
             // the message thread hands it to the parameter, its listeners and the host.
             const float normalised = (float) message.value / 127.0f;
+            int slot = -1;
             if (auto* parameter = learnableParameters[(size_t) k];
                 parameter != nullptr && learnableGestureIndices[(size_t) k] >= 0)
-                gestureBank.storeSelectedValue (learnableGestureIndices[(size_t) k],
-                                                parameter->convertFrom0to1 (normalised));
+                slot = gestureBank.storeSelectedValue (learnableGestureIndices[(size_t) k],
+                                                       parameter->convertFrom0to1 (normalised));
 
-            learnedParameterValues[(size_t) k].store (normalised);
+            learnedParameterValues[(size_t) k].store ((slot + 1) * 128 + message.value);
         }
         else
         {
@@ -101,15 +102,11 @@ void QuorvaneProcessor::learnPadNote (int pad, const LearnMessage& message) noex
 
     const int note = message.number;
 
-    // The note leaves any other pad, which goes back to its default note (or to none when that is this note).
+    // The note leaves any other pad, which goes back to its default note, or to none when
+    // that note is taken: by this pad now, or by any other pad.
     for (int j = 0; j < numPads; ++j)
-    {
         if (j != pad && padNotes[(size_t) j].load() == note)
-        {
-            const int fallback = defaultPadNote (j);
-            padNotes[(size_t) j].store (fallback == note ? -1 : fallback);
-        }
-    }
+            padNotes[(size_t) j].store (defaultNoteUnlessTaken (j, pad, note));
 
     // ... and any target it was mapped to.
     for (auto& mapping : macroMappings)
@@ -129,11 +126,20 @@ void QuorvaneProcessor::completeLearn() noexcept
 //==============================================================================
 void QuorvaneProcessor::applyLearnedParameterValues()
 {
+    // The parameters show the selected gesture, and a change of one is stored into it. A value
+    // already went into the gesture that was selected when it arrived: when another one is
+    // selected by now, the parameter shows that one and must not take the value into it.
+    const int selectedSlot = gestureBank.getSelectedSlot();
+
     for (size_t k = 0; k < learnedParameterValues.size(); ++k)
     {
-        const float value = learnedParameterValues[k].exchange (-1.0f);
-        if (value >= 0.0f && learnableParameters[k] != nullptr)
-            learnableParameters[k]->setValueNotifyingHost (value);
+        const int learned = learnedParameterValues[k].exchange (-1);
+        if (learned < 0 || learnableParameters[k] == nullptr)
+            continue;
+
+        const int slot = learned / 128 - 1;
+        if (slot < 0 || slot == selectedSlot)
+            learnableParameters[k]->setValueNotifyingHost ((float) (learned % 128) / 127.0f);
     }
 }
 
@@ -143,13 +149,22 @@ void QuorvaneProcessor::resetPadNote (int pad)
     if (! juce::isPositiveAndBelow (pad, numPads))
         return;
 
-    const int note = defaultPadNote (pad);
-    bool heldElsewhere = false;
-    for (int j = 0; j < numPads; ++j)
-        heldElsewhere = heldElsewhere || (j != pad && padNotes[(size_t) j].load() == note);
-
-    padNotes[(size_t) pad].store (heldElsewhere ? -1 : note);
+    padNotes[(size_t) pad].store (defaultNoteUnlessTaken (pad, -1, -1));
     markMidiMappingsDirty();
+}
+
+int QuorvaneProcessor::defaultNoteUnlessTaken (int pad, int learningPad, int learnedNote) const noexcept
+{
+    // No two pads ever share a note: a pad whose default another pad holds gets none.
+    const int note = defaultPadNote (pad);
+    if (note == learnedNote)
+        return -1;
+
+    for (int j = 0; j < numPads; ++j)
+        if (j != pad && j != learningPad && padNotes[(size_t) j].load() == note)
+            return -1;
+
+    return note;
 }
 
 void QuorvaneProcessor::markMidiMappingsDirty()

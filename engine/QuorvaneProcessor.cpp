@@ -43,7 +43,7 @@ QuorvaneProcessor::QuorvaneProcessor()
     }
 
     for (auto& value : learnedParameterValues)
-        value.store (-1.0f);
+        value.store (-1);
 
     for (auto& mapping : macroMappings)
         mapping.store (midi_learn::noMapping);

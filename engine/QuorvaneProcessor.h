@@ -191,16 +191,21 @@ private:
     void learnPadNote (int pad, const midi_learn::LearnMessage& message) noexcept;
     void completeLearn() noexcept;
 
+    /** A pad's default note, or -1 when another pad holds it; while `learningPad` learns
+        `learnedNote`, that pad counts as holding the learned note. */
+    int defaultNoteUnlessTaken (int pad, int learningPad, int learnedNote) const noexcept;
+
     void applyLearnedParameterValues();
 
     // Set once by the constructor.
     std::array<juce::RangedAudioParameter*, midi_learn::numLearnableParameters> learnableParameters {};
     std::array<int, midi_learn::numLearnableParameters> learnableGestureIndices {}; // record index, -1: none
 
-    // Written by the learn pass, taken by the message thread: the latest normalised value that a learned
-    // controller or note gave each learnable parameter, -1 when none is waiting. The audio thread cannot
-    // notify the host and the parameter listeners itself without taking their locks.
-    std::array<std::atomic<float>, midi_learn::numLearnableParameters> learnedParameterValues;
+    // Written by the learn pass, taken by the message thread: the latest value (0..127) that a learned
+    // controller or note gave each learnable parameter, with the gesture slot the pass stored it into,
+    // as (slot + 1) * 128 + value; -1 when none is waiting. The audio thread cannot notify the host and
+    // the parameter listeners itself without taking their locks.
+    std::array<std::atomic<int>, midi_learn::numLearnableParameters> learnedParameterValues;
 
     // Learn pass only (audio thread).
     std::array<bool, numBanks> bankTargetHeld {};

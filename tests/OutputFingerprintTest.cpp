@@ -116,8 +116,8 @@ TEST (OutputFingerprint, WholeProcessorAtThreeBlockSizes)
         int blockSize;
         std::uint64_t fingerprint;
     };
-    for (const auto& c : { Case { 32, 0xef73850f01a06b90ull }, Case { 128, 0x85130b012a6510ebull },
-                           Case { 512, 0xdcf277d4ae67c003ull } })
+    for (const auto& c : { Case { 32, 0x6fcefad59f84d96aull }, Case { 128, 0xcba33df07a681c7dull },
+                           Case { 512, 0x614e6697dbaea6d4ull } })
     {
         const auto fingerprint = renderScenario (c.blockSize);
         EXPECT_EQ (fingerprint, c.fingerprint) << "block size " << c.blockSize << ": 0x" << std::hex << fingerprint;

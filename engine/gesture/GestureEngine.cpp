@@ -38,6 +38,28 @@ namespace
 
         return std::max<std::int64_t> (offset, (std::int64_t) fromBlockStart);
     }
+
+    /** A note-on (velocity above 0) or note-off read from the raw bytes: a juce::MidiMessage
+        made of a long message (SysEx) would allocate. */
+    struct NoteEvent
+    {
+        bool isNote = false;
+        bool noteOn = false;
+        int note = 0;
+    };
+
+    NoteEvent readNote (const juce::uint8* data, int numBytes) noexcept
+    {
+        NoteEvent e;
+        if (data == nullptr || numBytes < 3)
+            return e;
+
+        const int status = data[0] & 0xf0;
+        e.isNote = status == 0x80 || status == 0x90;
+        e.noteOn = status == 0x90 && (data[2] & 0x7f) > 0;
+        e.note = data[1] & 0x7f;
+        return e;
+    }
 }
 
 //==============================================================================
@@ -138,9 +160,9 @@ void GestureEngine::process (float* const* outputs, const float* const* dry, int
     EventList<maxScheduledEvents> scheduled;
     scheduleEvents (collected, scheduled, numSamples, context);
 
-    // 6. Render between the events.
-    if (numSamples > 0)
-        render (outputs, dry, numChannels, numSamples, scheduled, context);
+    // 6. Render between the events. A block of 0 samples renders nothing but still takes its
+    // starts and stops, which the next block then plays from its first sample.
+    render (outputs, dry, numChannels, numSamples, scheduled, context);
 
     // 7. Publish.
     publishStatus();
@@ -208,11 +230,11 @@ void GestureEngine::collectEvents (EventList<maxCollectedEvents>& collected, con
     const int lastOffset = std::max (numSamples - 1, 0);
     for (const auto metadata : midi)
     {
-        const auto message = metadata.getMessage();
-        if (! message.isNoteOnOrOff())
+        const auto message = readNote (metadata.data, metadata.numBytes);
+        if (! message.isNote)
             continue;
 
-        const int note = message.getNoteNumber();
+        const int note = message.note;
         int pad = -1;
 
         if (settings.padNoteTable != nullptr)
@@ -229,7 +251,7 @@ void GestureEngine::collectEvents (EventList<maxCollectedEvents>& collected, con
         if (pad < 0)
             continue;
 
-        collected.add ({ juce::jlimit (0, lastOffset, metadata.samplePosition), pad, message.isNoteOn() });
+        collected.add ({ juce::jlimit (0, lastOffset, metadata.samplePosition), pad, message.noteOn });
     }
 }
 
@@ -243,39 +265,38 @@ void GestureEngine::scheduleEvents (const EventList<maxCollectedEvents>& collect
     const bool quantising = grid > 0.0 && transport.isPlaying;
     const bool holdNow = settings.gestureLength == holdLength;
 
-    // Where the press still waiting from an earlier block starts: at the first grid line of
-    // this block, or at once when the transport stands or quantising was switched off.
-    std::int64_t pendingStart = transport.isPlaying ? transport.samplesToNextGrid (grid) : 0;
+    // A quantised press starts on the first grid line of the block, measured from the block's
+    // start: a press just behind that line (a player a little late) still starts on it, a
+    // little before the press itself. A press still waiting from an earlier block starts there
+    // too, or at once when the transport stands or quantising was switched off.
+    const std::int64_t lineOffset = transport.isPlaying ? transport.samplesToNextGrid (grid) : 0;
 
     auto startPendingIfDue = [&] (std::int64_t time)
     {
-        if (pendingPad >= 0 && pendingStart <= time && pendingStart < numSamples)
+        if (pendingPad >= 0 && lineOffset <= time && lineOffset < numSamples)
         {
-            scheduled.add ({ (int) pendingStart, pendingPad, true });
+            scheduled.add ({ (int) lineOffset, pendingPad, true });
             pendingPad = -1;
         }
     };
 
-    // The events come in time order. A waiting press starts at its grid line when that
-    // comes before the next event; a quantised press waits for the first line at or after
-    // its own offset, so the start does not depend on where the block boundaries fall.
+    // A later press replaces a waiting one, up to the moment the waiting one starts: a
+    // release at or after its line finds it started.
     for (int i = 0; i < collected.size; ++i)
     {
         const auto& e = collected.events[(size_t) i];
+
+        if (e.noteOn && quantising)
+        {
+            pendingPad = e.pad;
+            continue;
+        }
+
         startPendingIfDue (e.sampleOffset);
 
         if (e.noteOn)
         {
-            if (quantising)
-            {
-                pendingPad = e.pad; // replaces a press that is still waiting
-                pendingStart = offsetOfGridLine (transport, grid, e.sampleOffset);
-            }
-            else
-            {
-                scheduled.add (e);
-            }
-
+            scheduled.add (e);
             continue;
         }
 
@@ -360,7 +381,8 @@ void GestureEngine::render (float* const* outputs, const float* const* dry, int 
             break;
         }
 
-        if (end >= numSamples)
+        // Every event is taken, also in a block of 0 samples.
+        if (end >= numSamples && next >= scheduled.size)
             break;
 
         position = end;

@@ -55,20 +55,43 @@ void GestureVoice::prepare (double newSampleRate, int newMaxBlockSize, int numCh
     filter.prepare (sampleRate, channels);
     flanger.prepare (sampleRate, channels);
     tapeStop.prepare (sampleRate, channels);
-    delay.prepare (sampleRate, channels);
     crusher.prepare (channels);
     destroyStage.prepare (channels);
-    reverb.prepare (sampleRate, maxBlockSize);
+
+    for (auto& set : tailSets)
+        set.prepare (sampleRate, channels, maxBlockSize);
+    tails = &tailSets[0];
+    ringOut = &tailSets[1];
 
     for (auto* buffers : { work, wet, reverbScratch, tailScratch })
         for (int c = 0; c < 2; ++c)
             buffers[c].assign ((size_t) maxBlockSize, 0.0f);
+    silence.assign ((size_t) maxBlockSize, 0.0f);
 
     tailLength = (std::int64_t) (4.0 * sampleRate);
     tailFadeSamples = std::max<std::int64_t> (1, (std::int64_t) (0.1 * sampleRate));
+    for (auto& buffer : fadeOutBuffer)
+        buffer.assign ((size_t) tailFadeSamples, 0.0f);
 
-    pitchUsed = flangerUsed = delayUsed = reverbUsed = true; // cleared just below
+    pitchUsed = flangerUsed = true; // cleared just below
     reset();
+}
+
+void GestureVoice::TailModules::prepare (double sampleRate, int numChannels, int maxBlockSize)
+{
+    delay.prepare (sampleRate, numChannels);
+    reverb.prepare (sampleRate, maxBlockSize);
+    delayUsed = reverbUsed = false;
+}
+
+void GestureVoice::TailModules::clear() noexcept
+{
+    // Only memories that were written since their last clear cost anything to clear.
+    if (delayUsed)
+        delay.reset();
+    if (reverbUsed)
+        reverb.reset();
+    delayUsed = reverbUsed = false;
 }
 
 void GestureVoice::reset() noexcept
@@ -88,6 +111,9 @@ void GestureVoice::reset() noexcept
     playTarget = 0.0f;
     elapsedSamples = 0;
     tailSamples = 0;
+    ringOutSamples = 0;
+    ringOutDelayOn = ringOutReverbOn = false;
+    fadeOutRead = fadeOutEnd = 0;
     progress.store (0.0f);
     wetGain = 1.0f;
     stretchRendered = false;
@@ -103,11 +129,71 @@ void GestureVoice::clearEffectMemory() noexcept
         pitchShifter.reset();
     if (flangerUsed)
         flanger.reset();
-    if (delayUsed)
-        delay.reset();
-    if (reverbUsed)
-        reverb.reset();
-    pitchUsed = flangerUsed = delayUsed = reverbUsed = false;
+    pitchUsed = flangerUsed = false;
+
+    for (auto& set : tailSets)
+        set.clear();
+}
+
+void GestureVoice::letTailsRingOut() noexcept
+{
+    // Only one earlier gesture's tails ring out at a time: older ones still ringing make way.
+    if (ringOutSamples > 0)
+        renderRingOutFade();
+
+    std::swap (tails, ringOut);
+    ringOutDelayOn = delayOn;
+    ringOutReverbOn = reverbOn;
+    ringOutSamples = tailSamples;
+    tailSamples = 0;
+}
+
+void GestureVoice::renderRingOutFade() noexcept
+{
+    // The tails that make way end as they would have ended, with the closing fade, only
+    // sooner: that fade is rendered now, in pieces of at most one block, on top of what an
+    // earlier one still has to play.
+    const int length = (int) std::min (ringOutSamples, tailFadeSamples);
+    const int left = fadeOutEnd - fadeOutRead;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        float* buffer = fadeOutBuffer[c].data();
+        std::copy (buffer + fadeOutRead, buffer + fadeOutEnd, buffer);
+        std::fill (buffer + left, buffer + std::max (left, length), 0.0f);
+    }
+
+    fadeOutRead = 0;
+    fadeOutEnd = std::max (left, length);
+
+    const float* silent[2] = { silence.data(), silence.data() };
+    float* scratch[2] = { tailScratch[0].data(), tailScratch[1].data() };
+    const float perSample = 1.0f / (float) tailFadeSamples;
+
+    for (int done = 0; done < length && maxBlockSize > 0;)
+    {
+        const int count = std::min (maxBlockSize, length - done);
+
+        for (int c = 0; c < channels; ++c)
+            std::fill (scratch[c], scratch[c] + count, 0.0f);
+
+        if (ringOutDelayOn)
+            ringOut->delay.process (silent, scratch, channels, 0, count);
+        if (ringOutReverbOn)
+            ringOut->reverb.process (silent, scratch, channels, 0, count, reverbScratch[0].data(),
+                                     reverbScratch[1].data());
+
+        for (int c = 0; c < channels; ++c)
+        {
+            float* buffer = fadeOutBuffer[c].data() + done;
+            for (int j = 0; j < count; ++j)
+                buffer[j] += (float) (length - done - j) * perSample * scratch[c][j];
+        }
+
+        done += count;
+    }
+
+    ringOutSamples = 0;
 }
 
 //==============================================================================
@@ -115,9 +201,19 @@ void GestureVoice::start (const float* newValues, const TransportClock& transpor
                           std::int64_t barSamples, float repeatFactor) noexcept
 {
     // What an idle voice still holds in its delay, reverb, pitch or flanger memory belongs
-    // to an earlier gesture that has finished; it must not replay now.
+    // to an earlier gesture that has finished; it must not replay now. Taking a voice that
+    // still sounds, the delay and reverb of its last gesture ring out beside the new one,
+    // whose own delay and reverb start from silence.
     if (! isActive())
+    {
         clearEffectMemory();
+    }
+    else
+    {
+        if ((delayOn || reverbOn) && tailSamples > 0)
+            letTailsRingOut();
+        tails->clear();
+    }
 
     std::copy (newValues, newValues + numGestureValues, values);
 
@@ -331,6 +427,7 @@ void GestureVoice::controlUpdate (double p) noexcept
 
     if (delayOn)
     {
+        auto& delay = tails->delay;
         delay.setDelaySamples (juce::jlimit (1, std::max (1, delay.getLineSamples() - 1), delayStepSamples));
         delay.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::delayFeedback] * 0.01f));
         delay.setFilterFrequency (values[gesture_value::delayFilterFreq]);
@@ -341,6 +438,7 @@ void GestureVoice::controlUpdate (double p) noexcept
 
     if (reverbOn)
     {
+        auto& reverb = tails->reverb;
         reverb.setRoom (clamp01 (values[gesture_value::reverbSize] * 0.01f),
                         clamp01 (values[gesture_value::reverbDamp] * 0.01f));
         reverb.setSendLevel (clamp01 (values[gesture_value::reverbMix] * 0.01f * spaceFactor));
@@ -496,41 +594,18 @@ void GestureVoice::addTails (float* const* outputs, int numChannels, int startSa
     if ((delayOn || reverbOn) && tailSamples > 0)
     {
         const float* wetChannels[2] = { wet[0].data(), wet[1].data() };
-
-        // The last stretch of the tails fades to silence instead of stopping dead.
-        const bool endingTails = fadedOut && tailSamples - numSamples < tailFadeSamples;
-        float* tailChannels[2] = { tailScratch[0].data(), tailScratch[1].data() };
-        float* const* destination = endingTails ? tailChannels : outputs;
-
-        if (endingTails)
-            for (int c = 0; c < ch; ++c)
-                std::fill (tailChannels[c] + startSample, tailChannels[c] + startSample + numSamples, 0.0f);
-
-        if (delayOn)
-        {
-            delay.process (wetChannels, destination, ch, startSample, numSamples);
-            delayUsed = true;
-        }
-
-        if (reverbOn)
-        {
-            reverb.process (wetChannels, destination, ch, startSample, numSamples, reverbScratch[0].data(),
-                            reverbScratch[1].data());
-            reverbUsed = true;
-        }
-
-        if (endingTails)
-        {
-            const float perSample = 1.0f / (float) tailFadeSamples;
-            for (int j = 0; j < numSamples; ++j)
-            {
-                const auto remaining = tailSamples - j;
-                const float g = remaining <= 0 ? 0.0f : std::min (1.0f, (float) remaining * perSample);
-                for (int c = 0; c < ch; ++c)
-                    outputs[c][startSample + j] += g * tailChannels[c][startSample + j];
-            }
-        }
+        runTails (*tails, delayOn, reverbOn, wetChannels, tailSamples, fadedOut, outputs, ch, startSample, numSamples);
     }
+
+    if (ringOutSamples > 0)
+    {
+        const float* silent[2] = { silence.data(), silence.data() };
+        runTails (*ringOut, ringOutDelayOn, ringOutReverbOn, silent, ringOutSamples, true, outputs, ch, startSample,
+                  numSamples);
+        ringOutSamples = std::max<std::int64_t> (0, ringOutSamples - numSamples);
+    }
+
+    addRingOutFade (outputs, ch, startSample, numSamples);
 
     elapsedSamples += numSamples;
 
@@ -541,6 +616,59 @@ void GestureVoice::addTails (float* const* outputs, int numChannels, int startSa
         tailSamples = std::max<std::int64_t> (0, tailSamples - numSamples);
         progress.store (0.0f);
     }
+}
+
+void GestureVoice::runTails (TailModules& set, bool withDelay, bool withReverb, const float* const* source,
+                             std::int64_t samplesLeft, bool ending, float* const* outputs, int ch, int startSample,
+                             int numSamples) noexcept
+{
+    // The last stretch of the tails fades to silence instead of stopping dead.
+    const bool endingTails = ending && samplesLeft - numSamples < tailFadeSamples;
+    float* tailChannels[2] = { tailScratch[0].data(), tailScratch[1].data() };
+    float* const* destination = endingTails ? tailChannels : outputs;
+
+    if (endingTails)
+        for (int c = 0; c < ch; ++c)
+            std::fill (tailChannels[c] + startSample, tailChannels[c] + startSample + numSamples, 0.0f);
+
+    if (withDelay)
+    {
+        set.delay.process (source, destination, ch, startSample, numSamples);
+        set.delayUsed = true;
+    }
+
+    if (withReverb)
+    {
+        set.reverb.process (source, destination, ch, startSample, numSamples, reverbScratch[0].data(),
+                            reverbScratch[1].data());
+        set.reverbUsed = true;
+    }
+
+    if (endingTails)
+    {
+        const float perSample = 1.0f / (float) tailFadeSamples;
+        for (int j = 0; j < numSamples; ++j)
+        {
+            const auto remaining = samplesLeft - j;
+            const float g = remaining <= 0 ? 0.0f : std::min (1.0f, (float) remaining * perSample);
+            for (int c = 0; c < ch; ++c)
+                outputs[c][startSample + j] += g * tailChannels[c][startSample + j];
+        }
+    }
+}
+
+void GestureVoice::addRingOutFade (float* const* outputs, int ch, int startSample, int numSamples) noexcept
+{
+    const int count = std::min (numSamples, fadeOutEnd - fadeOutRead);
+    if (count <= 0)
+        return;
+
+    for (int c = 0; c < std::min (ch, channels); ++c)
+        juce::FloatVectorOperations::add (outputs[c] + startSample, fadeOutBuffer[c].data() + fadeOutRead, count);
+
+    fadeOutRead += count;
+    if (fadeOutRead >= fadeOutEnd)
+        fadeOutRead = fadeOutEnd = 0;
 }
 
 void GestureVoice::process (float* const* outputs, const float* const* dry, int numChannels, int startSample,

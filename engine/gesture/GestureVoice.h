@@ -28,6 +28,12 @@ struct TransportClock;
     A released voice fades out at its own speed and lets its delay and reverb ring on for
     a few seconds, ending them with a short fade.
 
+    A new gesture may take the voice while the delay and reverb of its last one still ring.
+    The voice keeps two sets of delay and reverb for that: the new gesture gets the set with
+    silent memories, and the ringing set goes on decaying beside it, fed silence, as after a
+    release. When the second set is itself still ringing from the gesture before, the older
+    tails make way: their last fade is rendered at once and played out from a buffer.
+
     Rendering a stretch is split in two so that the engine can apply the fades of both of
     its voices before either adds its tails: `renderStretch` runs the chain and the fade,
     `addTails` adds delay and reverb. `process` does both for a voice on its own.
@@ -77,8 +83,12 @@ public:
     void process (float* const* outputs, const float* const* dry, int numChannels, int startSample,
                   int numSamples) noexcept;
 
-    /** Playing, fading or ringing its tails. */
-    bool isActive() const noexcept { return playTarget > 0.5f || fadeGain > 0.0001f || tailSamples > 0; }
+    /** Playing, fading or ringing its tails (its own gesture's or an earlier one's). */
+    bool isActive() const noexcept
+    {
+        return playTarget > 0.5f || fadeGain > 0.0001f || tailSamples > 0 || ringOutSamples > 0
+               || fadeOutRead < fadeOutEnd;
+    }
     /** Playing a gesture (not released). */
     bool isPlaying() const noexcept { return playTarget > 0.5f; }
     bool isGateOn() const noexcept { return gateOn; }
@@ -86,6 +96,7 @@ public:
 
     float getFadeGain() const noexcept { return fadeGain; }
     std::int64_t getLengthSamples() const noexcept { return lengthSamples; }
+    /** Samples the delay and reverb of the voice's own gesture may still ring. */
     std::int64_t getTailSamples() const noexcept { return tailSamples; }
     std::uint32_t getRandomSeed() const noexcept { return randomSeed; }
     const StutterLooper& getLooper() const noexcept { return looper; }
@@ -98,8 +109,24 @@ public:
     std::atomic<float> progress { 0.0f };
 
 private:
+    /** A delay and a reverb with their memories. */
+    struct TailModules
+    {
+        TempoDelay delay;
+        ReverbSend reverb;
+        bool delayUsed = false, reverbUsed = false; // written since their last clear
+
+        void prepare (double sampleRate, int numChannels, int maxBlockSize);
+        void clear() noexcept;
+    };
+
     void controlUpdate (double p) noexcept;
     void clearEffectMemory() noexcept;
+    void letTailsRingOut() noexcept;
+    void renderRingOutFade() noexcept;
+    void runTails (TailModules&, bool withDelay, bool withReverb, const float* const* source, std::int64_t samplesLeft,
+                   bool ending, float* const* outputs, int ch, int startSample, int numSamples) noexcept;
+    void addRingOutFade (float* const* outputs, int ch, int startSample, int numSamples) noexcept;
 
     const CaptureBuffer* capture = nullptr;
     double sampleRate = 48000.0;
@@ -117,16 +144,20 @@ private:
     BitCrusher crusher;
     TapeStop tapeStop;
     BitCrusher destroyStage;
-    TempoDelay delay;
-    ReverbSend reverb;
+
+    // The two sets of delay and reverb: `tails` is fed by the voice's gesture, `ringOut`
+    // rings out the tails of the gesture the voice played before it.
+    TailModules tailSets[2];
+    TailModules* tails = &tailSets[0];
+    TailModules* ringOut = &tailSets[1];
 
     float values[numGestureValues] {};
 
     bool stutterOn = false, divideOn = false, gateOn = false, pitchOn = false, filterOn = false, flangerOn = false,
          driveOn = false, ringOn = false, crushOn = false, tapeOn = false, delayOn = false, reverbOn = false;
 
-    // Whether the pitch, flanger, delay and reverb memories hold anything since their last clear.
-    bool pitchUsed = false, flangerUsed = false, delayUsed = false, reverbUsed = false;
+    // Whether the pitch and flanger memories hold anything since their last clear.
+    bool pitchUsed = false, flangerUsed = false;
 
     int gateStepSamples = 1;
     int delayStepSamples = 1;
@@ -146,7 +177,16 @@ private:
     std::int64_t tailFadeSamples = 1;
     bool stretchRendered = false;
 
-    std::vector<float> work[2], wet[2], reverbScratch[2], tailScratch[2];
+    // The tails ringing out on `ringOut`: which of its modules ring, and for how many samples more.
+    bool ringOutDelayOn = false, ringOutReverbOn = false;
+    std::int64_t ringOutSamples = 0;
+
+    // The last fade of tails that made way for newer ones, rendered ahead: samples
+    // [fadeOutRead, fadeOutEnd) of fadeOutBuffer are still to be added to the output.
+    int fadeOutRead = 0, fadeOutEnd = 0;
+
+    std::vector<float> work[2], wet[2], reverbScratch[2], tailScratch[2], fadeOutBuffer[2];
+    std::vector<float> silence; // the input of tails that ring out
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureVoice)
 };

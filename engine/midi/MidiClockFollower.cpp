@@ -65,8 +65,8 @@ void MidiClockFollower::handleClock() noexcept
         }
     }
 
-    // The first tick after start, continue or a song position plays at that position;
-    // every other tick moves it on by one.
+    // The first tick after start or a song position plays at that position; every other
+    // tick, also the first after a continue, moves it on by one.
     if (! nextTickMarksPosition)
         ++tickCount;
 
@@ -88,9 +88,10 @@ void MidiClockFollower::handleStart() noexcept
 
 void MidiClockFollower::handleContinue() noexcept
 {
+    // The transport goes on from the last tick: the next one moves the position on, unless a
+    // song position set it while stopped. The pause is not a tick interval.
     samplesSinceTick = 0.0;
     hasPreviousTick = false;
-    nextTickMarksPosition = true;
     running = true;
 }
 

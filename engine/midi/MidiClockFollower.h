@@ -16,8 +16,8 @@ struct MidiClockFollower
     double positionBeats = 0.0;         // quarter notes at the last tick, start or song position
     double samplesSinceTick = 0.0;      // samples since the last tick, start, continue or song position
     bool hasPreviousTick = false;       // the next tick measures an interval
-    bool nextTickMarksPosition = false; // the next tick is the first one after start, continue
-                                        // or a song position: it plays at the position, not one tick on
+    bool nextTickMarksPosition = false; // the next tick is the first one after start or a song
+                                        // position: it plays at the position, not one tick on
     double intervals[24] {};            // accepted tick intervals, in samples
     int intervalCount = 0;
     int intervalIndex = 0;

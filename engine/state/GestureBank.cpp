@@ -217,11 +217,12 @@ void GestureBank::parameterChanged (const juce::String& parameterID, float newVa
     }
 }
 
-void GestureBank::storeSelectedValue (int index, float plainValue) noexcept
+int GestureBank::storeSelectedValue (int index, float plainValue) noexcept
 {
-    const int slot = slotOf (selectedPad.load());
+    const int slot = getSelectedSlot();
     slots[(size_t) slot].set (index, plainValue);
     dirtySlots.fetch_or (uint64_t (1) << slot);
+    return slot;
 }
 
 //==============================================================================

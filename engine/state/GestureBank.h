@@ -112,8 +112,11 @@ public:
 
     /** Stores one per-gesture value (a record index, plain units) into the selected
         gesture's slot and marks the slot for its write-back, as a change of that parameter
-        does. Any thread; takes no lock. */
-    void storeSelectedValue (int index, float plainValue) noexcept;
+        does; returns that slot. Any thread; takes no lock. */
+    int storeSelectedValue (int index, float plainValue) noexcept;
+
+    /** The slot of the selected gesture of the current bank: bank * 16 + pad. */
+    int getSelectedSlot() const noexcept { return slotOf (selectedPad.load()); }
 
     //==============================================================================
     /** The slots and the selection as the gesture engine reads them. */

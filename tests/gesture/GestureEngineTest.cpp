@@ -180,9 +180,12 @@ TEST (GestureEngine, QuantisedPressesStartOnTheGridLine)
         { "internal, 1/8 at 100 BPM", false, 100.0, 3, 20000, 28800 },
         { "host, 1/4 at 120 BPM", true, 120.0, 4, 5000, 24000 },
         { "host, 1 bar at 120 BPM", true, 120.0, 6, 600, 96000 },
-        // A note just behind a line that falls in its own block waits for the next line.
-        { "internal, note just after a line in its block", false, 120.0, 4, 24010, 48000 },
         { "host, note exactly on a line", true, 120.0, 2, 30000, 30000 },
+        // The line is measured from the start of the block: a note just behind the first line
+        // of its block (a player a little late) still starts on that line, before the note.
+        { "internal, note just behind a line in its block", false, 120.0, 4, 24010, 24000 },
+        { "host, 1/16, note at the end of the block that holds the line", true, 120.0, 2, 30207, 30000 },
+        { "host, 1 bar, note just behind the bar line", true, 120.0, 6, 96100, 96000 },
     };
 
     for (const auto& c : cases)
@@ -482,6 +485,202 @@ TEST (GestureEngine, EmptyBlocksTakeTheirEventsWithoutRendering)
     EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 24000 }));
 }
 
+TEST (GestureEngine, PressesAndReleasesInZeroSampleBlocksAreNeverLost)
+{
+    // A held pad (length Hold) whose release, from a pad, a MIDI note-off or the TRIGGER
+    // button, comes in a block of 0 samples: the release takes effect at the start of the
+    // next block (with latch, at the next bar line). A press in such a block starts there too.
+    enum Source
+    {
+        pad,
+        note,
+        trigger
+    };
+    struct Case
+    {
+        const char* name;
+        Source source;
+        bool latch;
+        bool pressInEmptyBlock;
+        int releaseBlock; // samples in the block that carries the release
+        std::int64_t expectedStop;
+    };
+    const Case cases[] = {
+        { "pad, released in 0 samples", pad, false, false, 0, 10240 },
+        { "note-off in 0 samples", note, false, false, 0, 10240 },
+        { "trigger, released in 0 samples", trigger, false, false, 0, 10240 },
+        { "pad, released in 0 samples, latch", pad, true, false, 0, 96000 },
+        { "note-off in 0 samples, latch", note, true, false, 0, 96000 },
+        { "trigger, released in 0 samples, latch", trigger, true, false, 0, 96000 },
+        { "pad, pressed and released in 0 samples", pad, false, true, 0, 10240 },
+        { "note, on and off in 0 samples", note, false, true, 0, 10240 },
+        { "trigger, pressed and released in 0 samples, latch", trigger, true, true, 0, 96000 },
+        { "pad, released in 1 sample", pad, false, true, 1, 10240 },
+        { "note-off in 64 samples", note, false, true, 64, 10240 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig;
+        rig.p.set ("global.latch", c.latch ? 1.0f : 0.0f);
+        rig.runUntil (1024);
+
+        // Pressed in a block of 0 samples, it starts with the next block.
+        juce::AudioBuffer<float> empty (2, 0);
+        juce::MidiBuffer pressMidi;
+        if (c.source == pad)
+            rig.p->engine.pushPadEvent (0, true);
+        else if (c.source == note && c.pressInEmptyBlock)
+            pressMidi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), 0);
+        else if (c.source == note)
+            rig.note (1024, 36, true);
+        else
+            rig.p.set ("stutter.trigger", 1.0f);
+        if (c.pressInEmptyBlock)
+            rig.p.process (empty, pressMidi);
+        rig.runUntil (10240);
+        EXPECT_EQ (rig.p->engine.activePad.load(), 0);
+
+        if (c.source == pad)
+            rig.p->engine.pushPadEvent (0, false);
+        else if (c.source == note && c.releaseBlock > 0)
+            rig.note (rig.now, 36, false);
+        else if (c.source == trigger)
+            rig.p.set ("stutter.trigger", 0.0f);
+
+        if (c.releaseBlock == 0)
+        {
+            juce::MidiBuffer releaseMidi;
+            if (c.source == note)
+                releaseMidi.addEvent (juce::MidiMessage::noteOff (1, 36), 0);
+            rig.p.process (empty, releaseMidi);
+        }
+        else
+        {
+            rig.p.blockSize = c.releaseBlock;
+            rig.runUntil (rig.now + c.releaseBlock);
+            rig.p.blockSize = 512;
+        }
+
+        rig.runUntil (150000);
+        EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+        EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 1024, c.expectedStop }));
+    }
+}
+
+//==============================================================================
+// A voice that a new gesture takes while the delay or reverb of its last gesture still rings.
+
+namespace
+{
+    void setValue (GestureRig& rig, int pad, const char* id, float value)
+    {
+        rig.p->gestureBank.slots[(size_t) pad].set (gestureValueIndex (id), value);
+    }
+
+    /** Gives a pad a long delay (1/8, feedback 90, mix 100) or a large reverb (mix 100). */
+    void giveTails (GestureRig& rig, int pad, bool reverb)
+    {
+        if (reverb)
+        {
+            setValue (rig, pad, "reverb.on", 1.0f);
+            setValue (rig, pad, "reverb.size", 90.0f);
+            setValue (rig, pad, "reverb.mix", 100.0f);
+        }
+        else
+        {
+            setValue (rig, pad, "delay.on", 1.0f);
+            setValue (rig, pad, "delay.division", 3.0f); // 1/8: 12000 samples
+            setValue (rig, pad, "delay.feedback", 90.0f);
+            setValue (rig, pad, "delay.mix", 100.0f);
+        }
+    }
+
+    float largestStep (const std::vector<float>& x, std::int64_t from, std::int64_t to)
+    {
+        float largest = 0.0f;
+        for (auto i = std::max<std::int64_t> (from, 1); i < to; ++i)
+            largest = std::max (largest, std::abs (x[(size_t) i] - x[(size_t) i - 1]));
+        return largest;
+    }
+
+    /** The last sample where the output differs from the input by more than `threshold`. */
+    std::int64_t lastDifference (const GestureRig& rig, float threshold)
+    {
+        for (auto i = (std::int64_t) rig.output.size(); --i >= 0;)
+            if (std::abs (rig.output[(size_t) i] - rig.input[(size_t) i]) > threshold)
+                return i;
+        return -1;
+    }
+
+    // A 55 Hz tone of amplitude 0.3 moves by at most 0.0022 per sample, and its echoes little
+    // more; a cut tail moves by its whole level in one sample.
+    constexpr float clickThreshold = 0.03f;
+
+    float tone (std::int64_t t)
+    {
+        return 0.3f * (float) std::sin (2.0 * juce::MathConstants<double>::pi * 55.0 * (double) t / rate);
+    }
+}
+
+TEST (GestureEngine, TailsRingingOnATakenVoiceKeepDecaying)
+{
+    for (bool reverb : { false, true })
+    {
+        SCOPED_TRACE (reverb ? "reverb" : "delay");
+        GestureRig rig;
+        rig.inputAt = tone;
+        rig.p.set ("global.gestureLength", 0.0f); // 1/16: 6000 samples
+        giveTails (rig, 0, reverb);
+        for (int pad : { 1, 2 })
+            setValue (rig, pad, "stutter.smoothing", 10.0f); // crossfades slow enough not to click themselves
+
+        rig.note (1000, 36, true);  // A on voice 1, ends at 7000
+        rig.note (8000, 37, true);  // B on voice 0
+        rig.note (15000, 38, true); // C takes voice 1 while A's first echo sounds
+        rig.runUntil (15000 + 7000);
+
+        EXPECT_LT (largestStep (rig.output, 15000 - 200, 15000 + 200), clickThreshold);
+
+        // Once C has faded in, the output is C's pass-through plus A's tails.
+        float tail = 0.0f;
+        for (std::int64_t i = 15100; i < 19000; ++i)
+            tail = std::max (tail, std::abs (rig.output[(size_t) i] - rig.input[(size_t) i]));
+        EXPECT_GT (tail, 0.1f);
+
+        // The tails ring for 4 s after A's fade-out, as after any release, and end with their fade.
+        const std::int64_t tailsEnd = 7000 + fadeSamples + 4 * (std::int64_t) rate;
+        rig.runUntil (tailsEnd + 10000);
+        const auto last = lastDifference (rig, 1.0e-7f);
+        EXPECT_GT (last, tailsEnd - (std::int64_t) (0.1 * rate) - 1024);
+        EXPECT_LE (last, tailsEnd + 1);
+        EXPECT_LT (largestStep (rig.output, 22000, tailsEnd + 10000), clickThreshold);
+        EXPECT_FALSE (rig.p->engine.anyVoiceActive.load());
+    }
+}
+
+TEST (GestureEngine, QuickGesturesWithTailsNeverClick)
+{
+    // Every pad rings; a press every 3000 samples takes each voice again while the tails of
+    // its last two gestures still ring.
+    GestureRig rig;
+    rig.inputAt = tone;
+    rig.p.set ("global.gestureLength", 1.0f); // 1/8
+    for (int pad = 0; pad < 8; ++pad)
+    {
+        giveTails (rig, pad, pad % 3 == 2);
+        setValue (rig, pad, "stutter.smoothing", 10.0f); // crossfades slow enough not to click themselves
+    }
+
+    for (int i = 0; i < 24; ++i)
+        rig.note (1000 + 3000 * i, 36 + i % 8, true);
+
+    rig.runUntil (400000);
+    EXPECT_LT (largestStep (rig.output, 0, 400000), clickThreshold);
+    EXPECT_FALSE (rig.p->engine.anyVoiceActive.load());
+}
+
 TEST (GestureEngine, TheSameInputGivesTheSameOutputAtAnyBlockSize)
 {
     auto render = [] (int blockSize)
@@ -491,14 +690,16 @@ TEST (GestureEngine, TheSameInputGivesTheSameOutputAtAnyBlockSize)
         rig.p.set (global_parameters::quantize, 2.0f);
         rig.inputAt = [] (std::int64_t t) { return 0.4f * (float) std::sin (0.013 * (double) t); };
 
-        rig.note (3000, 36, true); // Hold, quantised to 1/16 (6000 samples)
+        // No press lies behind a grid line inside its own block at any of the block sizes
+        // (such a press starts on that line, which depends on where the blocks begin).
+        rig.note (5000, 36, true); // Hold, quantised to 1/16 (6000 samples)
         rig.note (20000, 36, false);
         rig.note (25000, 40, true);
         rig.note (25003, 41, true); // replaces the waiting press
         rig.note (50000, 41, false);
         rig.runUntil (52000);
         rig.p.set (global_parameters::gestureLength, 1.0f);
-        rig.note (60001, 45, true);
+        rig.note (59000, 45, true);
         rig.note (70000, 46, true);
         rig.runUntil (100000);
         return rig.output;

@@ -391,6 +391,47 @@ TEST (GestureVoice, RestartDuringTheTailsKeepsThem)
     EXPECT_GT (out.getMagnitude (0, 0, 24000), 0.05f);
 }
 
+TEST (GestureVoice, ARestartInsideTheLastTailFadeLetsTheFadeRunOn)
+{
+    // Echoes at feedback 95 fed for a whole delay period, released, and the voice started
+    // again halfway through the fade that ends its tails: the old echoes go on fading from
+    // where they stand and end when that fade would have ended; the new gesture's delay
+    // starts empty, so nothing follows on silent input.
+    for (int restartStretch : { 512, 7 })
+    {
+        SCOPED_TRACE (restartStretch);
+        VoiceRig rig;
+        rig.switchOffEveryModule();
+        rig.values[19] = 1.0f;   // delay on
+        rig.values[20] = 3.0f;   // 1/8 = 12000 samples
+        rig.values[21] = 100.0f; // feedback 0.95
+        rig.values[23] = 100.0f;
+        rig.start();
+        rig.render (12000, 0.5f, 0.0f);
+        rig.voice.release();
+        rig.render (512, 0.0f, 0.0f); // the fade-out (8 ms) completes
+
+        const auto fade = rig.voice.getTailFadeSamples();
+        const auto untilFade = rig.voice.getTailSamples() - fade;
+        const auto before = rig.render ((int) (untilFade + fade / 2), 0.0f, 0.0f);
+        ASSERT_TRUE (rig.voice.isActive());
+        const float echo = before.getMagnitude (0, before.getNumSamples() - (int) fade - 12000, 12000);
+        ASSERT_GT (echo, 0.1f);
+
+        rig.start();
+        const auto after = rig.render ((int) fade, 0.0f, 0.0f, restartStretch);
+
+        float largestStep = std::abs (after.getSample (0, 0) - before.getSample (0, before.getNumSamples() - 1));
+        for (int i = 1; i < after.getNumSamples(); ++i)
+            largestStep = std::max (largestStep, std::abs (after.getSample (0, i) - after.getSample (0, i - 1)));
+        EXPECT_LT (largestStep, 0.01f * echo);
+
+        // The fade ends where it would have ended without the restart.
+        EXPECT_LT (after.getMagnitude (0, (int) fade / 2, (int) fade / 2), 1.0e-6f);
+        EXPECT_LT (rig.render (24000, 0.0f, 0.0f).getMagnitude (0, 0, 24000), 1.0e-6f);
+    }
+}
+
 TEST (GestureVoice, IdleAfterFadeWithoutDelayOrReverb)
 {
     VoiceRig rig;

@@ -237,3 +237,37 @@ TEST (MidiClockFollower, SongPositionAndContinue)
     follower.handleSongPosition (-1); // ignored
     EXPECT_EQ (follower.tickCount, 97);
 }
+
+TEST (MidiClockFollower, StopAndContinueLoseNoTick)
+{
+    // Start, 30 ticks (the first plays beat 0, so the last is tick 29), then Stop and
+    // Continue without a song position: the next tick moves on to tick 30, and so on
+    // for every further Stop and Continue.
+    MidiClockFollower follower;
+    follower.prepare (48000.0);
+    follower.handleStart();
+    feedTicks (follower, 30, 1000);
+    ASSERT_EQ (follower.tickCount, 29);
+
+    for (int pause = 1; pause <= 3; ++pause)
+    {
+        follower.advance (300);
+        follower.handleStop();
+        EXPECT_FALSE (follower.running);
+        follower.advance (2000);
+        follower.handleContinue();
+        EXPECT_TRUE (follower.running);
+        feedTicks (follower, 1, 700);
+        EXPECT_EQ (follower.tickCount, 29 + pause);
+        EXPECT_DOUBLE_EQ (follower.positionBeats, (29.0 + pause) / 24.0);
+        EXPECT_DOUBLE_EQ (follower.getPosition(), (29.0 + pause) / 24.0);
+    }
+
+    // A song position before the Continue still places the next tick on it.
+    follower.handleStop();
+    follower.handleSongPosition (8);
+    follower.handleContinue();
+    feedTicks (follower, 1, 1000);
+    EXPECT_EQ (follower.tickCount, 48);
+    EXPECT_DOUBLE_EQ (follower.getPosition(), 2.0);
+}

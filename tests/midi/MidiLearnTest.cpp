@@ -2,6 +2,10 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
 
 using namespace testing_support;
 
@@ -174,6 +178,75 @@ TEST_F (MidiLearn, PadLearnDisplacesAnotherPadAndResetGivesItBack)
     EXPECT_EQ (padNote (1), 37);
     EXPECT_TRUE (processor().midiMappingsDirty.load());
     EXPECT_TRUE (processor().isUpdatePending()); // message thread: saved by an async update
+}
+
+TEST_F (MidiLearn, NoTwoPadsEverShareANote)
+{
+    // Each step learns a note for a pad (note >= 0) or gives a pad its default back (note -1),
+    // and lists every pad's note afterwards where it is not the default 36 + pad.
+    struct Step
+    {
+        int pad;
+        int note;
+        std::map<int, int> changed; // pad -> note
+    };
+    struct Case
+    {
+        const char* name;
+        std::vector<Step> steps;
+    };
+    const Case cases[] = {
+        { "a displaced pad whose default another pad holds gets none",
+          { { 0, 37, { { 0, 37 }, { 1, -1 } } },
+            { 1, 60, { { 0, 37 }, { 1, 60 } } },
+            { 2, 60, { { 0, 37 }, { 1, -1 }, { 2, 60 } } },
+            { 1, -1, { { 0, 37 }, { 1, -1 }, { 2, 60 } } } } },
+        { "the learning pad's own old note is free for the displaced pad",
+          { { 0, 37, { { 0, 37 }, { 1, -1 } } },
+            { 1, 70, { { 0, 37 }, { 1, 70 } } },
+            { 0, 70, { { 0, 70 }, { 1, 37 } } } } },
+        { "a displaced pad gets its free default; a reset onto a held default gets none",
+          { { 3, 80, { { 3, 80 } } },
+            { 5, 80, { { 5, 80 } } },
+            { 3, 41, { { 3, 41 }, { 5, 80 } } },
+            { 5, -1, { { 3, 41 }, { 5, -1 } } } } },
+        { "learning a pad's own note again changes nothing else",
+          { { 4, 40, {} }, { 6, 36, { { 0, -1 }, { 6, 36 } } }, { 0, -1, { { 0, -1 }, { 6, 36 } } } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        for (int pad = 0; pad < 16; ++pad)
+            processor().padNotes[(size_t) pad].store (36 + pad);
+
+        for (size_t i = 0; i < c.steps.size(); ++i)
+        {
+            SCOPED_TRACE ("step " + std::to_string (i));
+            const auto& step = c.steps[i];
+            if (step.note >= 0)
+            {
+                arm (12 + step.pad);
+                send ({ noteOn (step.note) });
+                ASSERT_EQ (processor().learnTarget.load(), -1);
+            }
+            else
+            {
+                processor().resetPadNote (step.pad);
+            }
+
+            std::set<int> notes;
+            for (int pad = 0; pad < 16; ++pad)
+            {
+                const auto changed = step.changed.find (pad);
+                EXPECT_EQ (padNote (pad), changed != step.changed.end() ? changed->second : 36 + pad) << "pad " << pad;
+                if (padNote (pad) >= 0)
+                {
+                    EXPECT_TRUE (notes.insert (padNote (pad)).second) << "two pads on note " << padNote (pad);
+                }
+            }
+        }
+    }
 }
 
 TEST_F (MidiLearn, PadLearnUnmapsTargetsOnThatNote)
@@ -381,6 +454,45 @@ TEST_F (MidiLearn, LearnedValuesReachTheGestureAtOnceAndTheParameterFromTheMessa
     EXPECT_NEAR (value ("filter.cutoff"), slots[5].get (cutoffIndex), 0.51);
     EXPECT_FLOAT_EQ (slots[5].get (repeatIndex), 0.0f);
     EXPECT_FLOAT_EQ (slots[4].get (repeatIndex), 50.0f);
+}
+
+TEST_F (MidiLearn, ALearnedValueChangesOnlyTheGestureSelectedWhenItArrived)
+{
+    const int repeatIndex = gestureValueIndex ("macro.repeat");
+    auto& bank = processor().gestureBank;
+    auto& slots = bank.slots;
+    processor().macroMappings[0].store (30);
+
+    // Another pad is selected, or another bank switched to, before the message thread
+    // takes the value: only the gesture selected when the controller arrived has it.
+    for (bool byBank : { false, true })
+    {
+        SCOPED_TRACE (byBank ? "bank" : "pad");
+        bank.selectBank (0);
+        bank.selectGesture (0);
+        for (int slot : { 0, 5, 16 })
+            slots[(size_t) slot].set (repeatIndex, 50.0f);
+        processor().apvts.getParameter ("macro.repeat")->setValueNotifyingHost (0.5f);
+        pumpMessages (50);
+
+        send ({ cc (30, 0) });
+        EXPECT_FLOAT_EQ (slots[0].get (repeatIndex), 0.0f);
+        if (byBank)
+            bank.selectBank (1);
+        else
+            bank.selectGesture (5);
+        pumpMessages (150);
+
+        EXPECT_FLOAT_EQ (slots[0].get (repeatIndex), 0.0f);
+        EXPECT_FLOAT_EQ (slots[byBank ? 16 : 5].get (repeatIndex), 50.0f);
+        EXPECT_FLOAT_EQ (value ("macro.repeat"), 50.0f); // the parameter shows the new selection
+    }
+
+    // With the selection unchanged the parameter follows, and the gesture keeps the value.
+    send ({ cc (30, 127) });
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return value ("macro.repeat") == 100.0f; }));
+    EXPECT_FLOAT_EQ (slots[16].get (repeatIndex), 100.0f);
+    EXPECT_FLOAT_EQ (slots[0].get (repeatIndex), 0.0f);
 }
 
 TEST_F (MidiLearn, NotesStillPlayPadsWhileLearningAndALearnedPadNotePlaysAtOnce)
