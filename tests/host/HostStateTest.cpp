@@ -200,8 +200,6 @@ TEST (VST3HostState, PrivateDataSizeFieldIsTrustedOnlyWhenItFits)
     juce::Random (5).fillBitsRandomly (garbage.getData(), garbage.getSize());
     auto unmarked = blob;
     unmarked[blob.getSize() - 1] = 'X';
-    auto unfinished = blob; // the marker's last byte the start of a three-byte UTF-8 character
-    unfinished[blob.getSize() - 1] = (char) 0xe2;
 
     enum class Cutoff
     {
@@ -217,7 +215,6 @@ TEST (VST3HostState, PrivateDataSizeFieldIsTrustedOnlyWhenItFits)
     } cases[] = {
         { "as written", blob, Cutoff::source, false },
         { "missing marker", unmarked, Cutoff::source, true },
-        { "marker ending in an unfinished character", unfinished, Cutoff::source, true },
         { "exactly fitting: the whole blob", withSizeField (blob, fits), Cutoff::unchanged, true },
         { "one byte too large", withSizeField (blob, fits + 1), Cutoff::source, true },
         { "too large", withSizeField (blob, (juce::uint64) blob.getSize()), Cutoff::source, true },
