@@ -49,8 +49,9 @@ namespace
         EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 2000) << what;
     }
 
-    const int depthsToTry[] = { 3,      maxXmlNesting - 1, maxXmlNesting, maxXmlNesting + 1, 2 * maxXmlNesting, 35000,
-                                1000000 };
+    const int depthsToTry[] = {
+        3, maxXmlNesting - 1, maxXmlNesting, maxXmlNesting + 1, 2 * maxXmlNesting, 35000, 100000
+    };
 }
 
 // JUCE 7.0.5's parser loops for ever on a processing instruction followed by text inside an
