@@ -79,6 +79,25 @@ namespace host_support
         return juce::String ((int) (id.hashCode() & 0x7fffffff));
     }
 
+    /** Gives the plug-in `blob` as its component state the way a host restores a project: inside
+        the state a JUCE host keeps for a VST3 plug-in, in place of the blob the plug-in saved. */
+    inline bool setComponentState (juce::AudioPluginInstance& plugin, const juce::MemoryBlock& blob)
+    {
+        juce::MemoryBlock hostState;
+        plugin.getStateInformation (hostState);
+        auto hostXml = juce::AudioProcessor::getXmlFromBinary (hostState.getData(), (int) hostState.getSize());
+        auto* componentElement = hostXml != nullptr ? hostXml->getChildByName ("IComponent") : nullptr;
+        if (componentElement == nullptr)
+            return false;
+
+        componentElement->deleteAllTextElements();
+        componentElement->addTextElement (blob.toBase64Encoding());
+        juce::MemoryBlock newHostState;
+        juce::AudioProcessor::copyXmlToBinary (*hostXml, newHostState);
+        plugin.setStateInformation (newHostState.getData(), (int) newHostState.getSize());
+        return true;
+    }
+
     /** The plug-in's own blob inside the state a JUCE host keeps for a VST3 plug-in. */
     inline juce::MemoryBlock componentState (const juce::MemoryBlock& hostState)
     {

@@ -2,7 +2,57 @@
 
 #include "state/SafeXml.h"
 
+#include <chrono>
+
 using namespace testing_support;
+
+namespace
+{
+    /** `open` (a root start tag), `inside`, then a chain of elements under the root, so that the
+        document nests `depth` levels deep. */
+    juce::String nestedDocument (const juce::String& open, const juce::String& inside, int depth)
+    {
+        const auto root = open.fromFirstOccurrenceOf ("<", false, false)
+                              .upToFirstOccurrenceOf (" ", false, false)
+                              .upToFirstOccurrenceOf (">", false, false);
+        juce::MemoryOutputStream text;
+        text << open << inside;
+        for (int i = 1; i < depth; ++i)
+            text << "<X>";
+        for (int i = 1; i < depth; ++i)
+            text << "</X>";
+        text << "</" << root << ">";
+        return text.toString();
+    }
+
+    /** The text as a state blob (JUCE's framing, with its terminating zero). */
+    juce::MemoryBlock stateBlob (const juce::String& xml)
+    {
+        juce::MemoryBlock blob;
+        juce::MemoryOutputStream out (blob, false);
+        out.writeInt (0x21324356);
+        out.writeInt ((int) xml.getNumBytesAsUTF8() + 1);
+        out << xml;
+        out.writeByte (0);
+        out.flush();
+        return blob;
+    }
+
+    /** Runs `call` and fails when it takes longer than a bound far above what any of these
+        documents needs (deep nesting used to take seconds or overflow the stack). */
+    template <typename Call>
+    void expectPrompt (Call&& call, const juce::String& what)
+    {
+        const auto start = std::chrono::steady_clock::now();
+        call();
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        EXPECT_LT (std::chrono::duration_cast<std::chrono::milliseconds> (elapsed).count(), 2000) << what;
+    }
+
+    const int depthsToTry[] = {
+        3, maxXmlNesting - 1, maxXmlNesting, maxXmlNesting + 1, 2 * maxXmlNesting, 35000, 100000
+    };
+}
 
 // JUCE 7.0.5's parser loops for ever on a processing instruction followed by text inside an
 // element; such text is refused, everything we write still parses.
@@ -84,4 +134,104 @@ TEST (SafeXml, StatePresetAndMappingsFileRefuseTheLoopingForm)
         "<QUORVANE_MIDIMAPPINGS><TARGET index=\"0\" mapping=\"5\"/></QUORVANE_MIDIMAPPINGS>"));
     processor.loadMidiMappings();
     EXPECT_EQ (processor.macroMappings[0].load(), 5);
+}
+
+// Nesting is counted as the parser nests, whatever the markup around it holds: quotes, comments,
+// CDATA sections and instructions before the root are stepped over, self-closing elements and
+// end tags end their level.
+TEST (SafeXml, CountsNestingAsTheParserDoes)
+{
+    const auto chain = [] (const juce::String& open, const juce::String& inside, const juce::String& close, int depth)
+    {
+        juce::String text;
+        for (int i = 0; i < depth; ++i)
+            text << open << inside;
+        for (int i = 0; i < depth; ++i)
+            text << close;
+        return text;
+    };
+    const auto repeated = [] (const juce::String& piece, int times)
+    { return juce::String::repeatedString (piece, times); };
+
+    for (const int depth : { maxXmlNesting, maxXmlNesting + 1 })
+    {
+        const bool parses = depth <= maxXmlNesting;
+        const juce::String cases[] = {
+            chain ("<a>", {}, "</a>", depth),
+            "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n\r\n"
+                + chain ("<a>", "\r\n  <b c=\"1\"/>", "</a>\r\n", depth),
+            // Attribute values holding '>', "/>" and "</a>" neither end the tag nor close it.
+            chain ("<a x=\"/>\" y='>' z=\"</a>\">", {}, "</a>", depth),
+            chain ("<a x='&lt;a&gt;&#10;&#x41;&amp;&QUOT;&apos;'>", "t&lt;u&gt;", "</a>", depth),
+            // Comments, CDATA and self-closing siblings hold no levels.
+            chain ("<a>", "<!-- <b><b><b> -->" + repeated ("<s/>", 50), "</a>", depth),
+            chain ("<a>", "<![CDATA[<b><b><b>]]>", "</a>", depth),
+            "<!-- " + repeated ("<b>", 100) + " --><?x " + repeated ("<b>", 100) + "?>"
+                + chain ("<a>", {}, "</a>", depth),
+            // End tags inside comments, CDATA and attributes close nothing.
+            chain ("<a q=\"</a>\">", "<!-- </a></a> --><![CDATA[</a></a>]]>", "</a>", depth),
+        };
+
+        for (const auto& text : cases)
+            EXPECT_EQ (parseXmlSafely (text) != nullptr, parses) << depth << " levels: " << text.substring (0, 200);
+    }
+}
+
+// Forms our files never have, whose reading by the parser a single pass cannot follow: each
+// hides elements from a simple count (a document type's entities, text read as an entity name
+// up to the next ';', a quote without '=' before it). Refused however shallow.
+TEST (SafeXml, RefusesFormsWhoseNestingCannotBeFollowed)
+{
+    const auto deep = juce::String::repeatedString ("<b>", 50000);
+    const juce::String cases[] = {
+        "<!DOCTYPE r [<!ENTITY e \"x\">]><r>&e;</r>",
+        "<r>&" + deep + ";</r>",
+        "<r><a b\"" + deep + "\"/></r>",
+        "<r><a b=" + deep + "/></r>",
+        "< r/>",
+        "<r><!x " + deep + "></r>",
+        "<r>&#x;</r>",
+        "<r>&unknown;</r>",
+        "<r a=\"&#1234567890123;\"/>",
+    };
+
+    for (const auto& text : cases)
+        expectPrompt ([&] { EXPECT_EQ (parseXmlSafely (text), nullptr) << text.substring (0, 60); },
+                      text.substring (0, 60));
+}
+
+// State blobs, preset files and the MIDI mappings file alike: nested up to the limit they load,
+// deeper they are refused at once, and what was loaded stays.
+TEST (SafeXml, StatePresetAndMappingsFileRefuseDeepNesting)
+{
+    ScopedConfigFolder config;
+    QuorvaneProcessor processor;
+    const auto folder = processor.presetManager.presetsFolder();
+
+    for (const int depth : depthsToTry)
+    {
+        const bool loads = depth <= maxXmlNesting;
+        const juce::String what (juce::String (depth) + " levels");
+
+        setParam (processor.apvts, "global.dryWet", 50.0f);
+        const auto state =
+            stateBlob (nestedDocument ("<BrevatoneState>", "<PARAM id=\"global.dryWet\" value=\"30\"/>", depth));
+        expectPrompt ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); },
+                      "state, " + what);
+        EXPECT_NEAR (getParam (processor.apvts, "global.dryWet"), loads ? 30.0f : 50.0f, 0.01f) << "state, " << what;
+
+        setParam (processor.apvts, "global.dryWet", 50.0f);
+        ASSERT_TRUE (folder.getChildFile ("Deep.brevatone")
+                         .replaceWithText (nestedDocument ("<BrevatoneState presetCategory=\"Ambient\">",
+                                                           "<PARAM id=\"global.dryWet\" value=\"70\"/>", depth)));
+        expectPrompt ([&] { EXPECT_EQ (processor.presetManager.loadPreset ("Deep"), loads) << "preset, " << what; },
+                      "preset, " + what);
+        EXPECT_NEAR (getParam (processor.apvts, "global.dryWet"), loads ? 70.0f : 50.0f, 0.01f) << "preset, " << what;
+
+        processor.macroMappings[0].store (-1);
+        ASSERT_TRUE (processor.getMidiMappingsFile().replaceWithText (
+            nestedDocument ("<QUORVANE_MIDIMAPPINGS>", "<TARGET index=\"0\" name=\"REPEAT\" mapping=\"5\"/>", depth)));
+        expectPrompt ([&] { processor.loadMidiMappings(); }, "mappings file, " + what);
+        EXPECT_EQ (processor.macroMappings[0].load(), loads ? 5 : -1) << "mappings file, " << what;
+    }
 }
