@@ -57,7 +57,8 @@ namespace
 // A reset forgets everything at once but clears the delays only as they are read: what comes
 // out afterwards is exactly what a reverb that never heard anything gives, in any block size,
 // whether the reset came after a long tail or part way through the blanking of an earlier one,
-// and when a mono stretch leaves the right channel's delays unread for a while.
+// when a mono stretch leaves the right channel's delays unread for a while, and when the rate
+// changes after the reset.
 TEST (CombReverb, AResetReverbRingsExactlyAsAFreshOne)
 {
     struct Case
@@ -68,20 +69,23 @@ TEST (CombReverb, AResetReverbRingsExactlyAsAFreshOne)
         int betweenResets; // samples between a first and a second reset (0: one reset)
         int blockSize;     // after the reset
         bool monoFirst;    // a mono stretch before the stereo one after the reset
+        double rateAfter;  // a new rate set after the reset (0: none)
     };
     const Case cases[] = {
-        { "after a long tail, in small blocks", 48000.0, 96000, 0, 32, false },
-        { "in blocks longer than the reverb's chunk", 48000.0, 48000, 0, 700, false },
-        { "one sample at a time", 44100.0, 20000, 0, 1, false },
-        { "reset again part way through the blanking", 48000.0, 48000, 300, 64, false },
-        { "a mono stretch first", 48000.0, 48000, 0, 128, true },
-        { "at a low rate, delays shorter than a chunk", 8000.0, 16000, 0, 256, false },
+        { "after a long tail, in small blocks", 48000.0, 96000, 0, 32, false, 0.0 },
+        { "in blocks longer than the reverb's chunk", 48000.0, 48000, 0, 700, false, 0.0 },
+        { "one sample at a time", 44100.0, 20000, 0, 1, false, 0.0 },
+        { "reset again part way through the blanking", 48000.0, 48000, 300, 64, false, 0.0 },
+        { "a mono stretch first", 48000.0, 48000, 0, 128, true, 0.0 },
+        { "at a low rate, delays shorter than a chunk", 8000.0, 16000, 0, 256, false, 0.0 },
+        { "set to another rate after the reset", 48000.0, 48000, 0, 128, false, 44100.0 },
     };
 
     for (const auto& c : cases)
     {
         SCOPED_TRACE (c.name);
-        auto fresh = makeReverb (c.rate);
+        const double rateAfter = c.rateAfter > 0.0 ? c.rateAfter : c.rate;
+        auto fresh = makeReverb (rateAfter);
         auto used = makeReverb (c.rate);
 
         run (*used, c.heardBefore, 512, true, 3);
@@ -91,9 +95,11 @@ TEST (CombReverb, AResetReverbRingsExactlyAsAFreshOne)
             run (*used, c.betweenResets, c.blockSize, true, 4);
             used->reset();
         }
+        if (c.rateAfter > 0.0)
+            used->setSampleRate (c.rateAfter);
 
         // Longer than the longest comb (about 1 800 samples at 48 kHz) several times over.
-        const int after = (int) (0.2 * c.rate);
+        const int after = (int) (0.2 * rateAfter);
         if (c.monoFirst)
         {
             EXPECT_TRUE (
