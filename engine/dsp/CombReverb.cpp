@@ -68,7 +68,22 @@ void CombReverb::Delay::setSize (int newSize)
 void CombReverb::Delay::clear() noexcept
 {
     last = 0.0f;
+    unblanked = 0;
     std::fill (buffer.begin(), buffer.end(), 0.0f);
+}
+
+void CombReverb::Delay::blankAhead (int numSamples) noexcept
+{
+    // The head reads each sample and then writes it: blanking the next ones before they are
+    // read gives exactly what a cleared delay would give.
+    const int count = std::min (numSamples, unblanked);
+    if (count <= 0)
+        return;
+
+    const int untilEnd = std::min (count, size - index);
+    std::fill (buffer.begin() + index, buffer.begin() + index + untilEnd, 0.0f);
+    std::fill (buffer.begin(), buffer.begin() + (count - untilEnd), 0.0f);
+    unblanked -= count;
 }
 
 //==============================================================================
@@ -130,10 +145,20 @@ void CombReverb::setSampleRate (double sampleRate)
 
 void CombReverb::reset() noexcept
 {
+    // Clearing the delays outright (tens of thousands of samples) would cost the block that
+    // silences the reverb far more than an ordinary block; they are blanked as they are read.
+    auto forget = [] (Delay& delay)
+    {
+        delay.last = 0.0f;
+        delay.unblanked = delay.size;
+    };
+
     for (auto& comb : combs)
-        comb.clear();
+        forget (comb);
     for (auto& allPass : allPasses)
-        allPass.clear();
+        forget (allPass);
+
+    blanking = true;
 }
 
 //==============================================================================
@@ -153,6 +178,26 @@ void CombReverb::processChunk (float* left, float* right, int numSamples) noexce
 {
     const bool stereo = right != nullptr;
     const int numBanks = stereo ? 2 : 1;
+
+    if (blanking)
+    {
+        blanking = false;
+        for (int bank = 0; bank < 2; ++bank)
+        {
+            for (int j = bank * numCombs; j < (bank + 1) * numCombs; ++j)
+            {
+                if (bank < numBanks)
+                    combs[j].blankAhead (numSamples);
+                blanking = blanking || combs[j].unblanked > 0;
+            }
+            for (int j = bank * numAllPasses; j < (bank + 1) * numAllPasses; ++j)
+            {
+                if (bank < numBanks)
+                    allPasses[j].blankAhead (numSamples);
+                blanking = blanking || allPasses[j].unblanked > 0;
+            }
+        }
+    }
 
     alignas (16) float input[chunkSamples];
     alignas (16) float damp[chunkSamples];

@@ -24,7 +24,9 @@ public:
     /** As juce::Reverb::setSampleRate: sizes the delays (allocates) and clears them. */
     void setSampleRate (double sampleRate);
 
-    /** Clears every delay and comb filter state, without allocating. */
+    /** Silences every delay and comb filter state, without allocating. The delays are not
+        cleared at once: each is blanked just ahead of its head as the following samples reach
+        it, so a reset costs the same whatever the reverb held. */
     void reset() noexcept;
 
     void processStereo (float* left, float* right, int numSamples) noexcept;
@@ -42,9 +44,12 @@ private:
         int size = 0;
         int index = 0;
         float last = 0.0f;
+        int unblanked = 0; // samples from the index on that still hold what came before the last reset
 
         void setSize (int newSize);
         void clear() noexcept;
+        /** Blanks the samples that the head reads next, as far as they predate the last reset. */
+        void blankAhead (int numSamples) noexcept;
     };
 
     void updateDamping() noexcept;
@@ -59,6 +64,7 @@ private:
     Delay allPasses[2 * numAllPasses];
 
     juce::SmoothedValue<float> damping, feedback, dryGain, wetGain1, wetGain2;
+    bool blanking = false; // some delay still holds samples from before the last reset
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CombReverb)
 };

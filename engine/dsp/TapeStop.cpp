@@ -19,12 +19,11 @@ void TapeStop::prepare (double newSampleRate, int numChannels)
 
 void TapeStop::reset() noexcept
 {
-    // Only the part of the tape written since the last reset can hold anything.
-    const auto written = (size_t) std::min ((double) bufferSamples, writeCount);
-
-    for (auto& buffer : buffers)
-        std::fill (buffer.begin(), buffer.begin() + (std::ptrdiff_t) std::min (written, buffer.size()), 0.0f);
-
+    // The tape is not cleared (eight seconds of it would cost the block that switches the
+    // effect off a good part of its time): it is blank from here on because the read head
+    // never reaches behind the writes since the reset (it starts on the write head and never
+    // moves faster), and the one sample it touches ahead of them reads as silence until the
+    // tape has been written round once (see runHeads).
     writeCount = 0.0;
     readPosition = 0.0;
 }
@@ -168,8 +167,15 @@ void TapeStop::runHeads (float* const* data, int firstSample, int count, const d
             const auto frac = (float) (read - whole);
             const float gain = gains[k];
 
+            // On the write head (full speed) the neighbour is the sample after the one just
+            // written: blank while the tape has not come round since the reset, an old one after.
+            const bool blankNeighbour = whole == written && written + 2.0 <= (double) size;
+
             for (int ch = 0; ch < numChannels; ++ch)
-                samples[ch][k] = ((1.0f - frac) * tape[ch][i0] + frac * tape[ch][i1]) * gain;
+            {
+                const float next = blankNeighbour ? 0.0f : tape[ch][i1];
+                samples[ch][k] = ((1.0f - frac) * tape[ch][i0] + frac * next) * gain;
+            }
         }
         else
         {

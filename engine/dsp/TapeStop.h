@@ -17,7 +17,8 @@ public:
         and clears it. Allocates. */
     void prepare (double sampleRate, int numChannels);
 
-    /** Clears the tape and rewinds both heads, without allocating. */
+    /** Rewinds both heads; the tape plays as blank from here on. Costs the same whatever was
+        recorded: nothing is cleared or allocated. */
     void reset() noexcept;
 
     /** Curve exponent, 1..4: a higher one keeps the speed up longer and stops more abruptly. */

@@ -2,6 +2,8 @@
 
 #include "dsp/TapeStop.h"
 
+#include <cstring>
+
 using namespace testing_support;
 
 namespace
@@ -178,6 +180,92 @@ TEST (TapeStop, ResetRewindsBothHeads)
     tape.process (buffer.getArrayOfWritePointers(), 2, 0, 1000, 0.0, 0.0);
     for (int i = 0; i < 1000; ++i)
         ASSERT_EQ (buffer.getSample (1, i), input.getSample (1, i)) << i;
+}
+
+namespace
+{
+    bool sameBits (const juce::AudioBuffer<float>& a, const juce::AudioBuffer<float>& b)
+    {
+        for (int ch = 0; ch < a.getNumChannels(); ++ch)
+            if (std::memcmp (a.getReadPointer (ch), b.getReadPointer (ch), sizeof (float) * (size_t) a.getNumSamples())
+                != 0)
+                return false;
+        return true;
+    }
+
+    /** Plays a gesture of `lengthSamples` over `input` in blocks, from a restart. */
+    juce::AudioBuffer<float> playGesture (TapeStop& tape, const juce::AudioBuffer<float>& input, double lengthSamples,
+                                          int blockSize)
+    {
+        tape.setExponent (2.0);
+        tape.restart();
+        auto output = input;
+        for (int start = 0; start < output.getNumSamples(); start += blockSize)
+        {
+            const int count = std::min (blockSize, output.getNumSamples() - start);
+            tape.process (output.getArrayOfWritePointers(), output.getNumChannels(), start, count,
+                          juce::jlimit (0.0, 1.0, (double) start / lengthSamples), 1.0 / lengthSamples);
+        }
+        return output;
+    }
+}
+
+// A reset does not clear the tape: it plays as blank because the read head never reaches the
+// old recording. The output after a reset is exactly that of a freshly prepared tape stop,
+// down to the sign of a zero (the input carries negative zeros and the old recording is
+// negative, so a head that read an old sample where a blank one belongs would show), whether
+// the tape held nothing, part of a recording or one written round, at full speed on the write
+// head and slowing down, and also once the tape has been written round after the reset.
+TEST (TapeStop, AResetTapePlaysExactlyAsAFreshOne)
+{
+    struct Case
+    {
+        const char* name;
+        int recordedBefore; // samples recorded before the reset
+        int playedAfter;
+        double lengthSamples; // of the gesture played after the reset
+        int blockSize;
+        double preparedAgainAt; // a new prepare after the recording (0: none)
+    };
+    const Case cases[] = {
+        { "nothing recorded", 0, 9600, 4800.0, 64, 0.0 },
+        { "part of the tape, at full speed on the write head", 100000, 20000, 1.0e12, 32, 0.0 },
+        { "part of the tape, slowing down", 100000, 20000, 19200.0, 37, 0.0 },
+        { "the tape written round", 400000, 20000, 9600.0, 512, 0.0 },
+        { "written round again after the reset", 200000, 400000, 1.0e12, 512, 0.0 },
+        { "prepared again for another rate", 200000, 20000, 1.0e12, 128, 96000.0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const double playRate = c.preparedAgainAt > 0.0 ? c.preparedAgainAt : rate;
+        TapeStop fresh, used;
+        fresh.prepare (playRate, 2);
+        used.prepare (rate, 2);
+
+        if (c.recordedBefore > 0)
+        {
+            juce::AudioBuffer<float> loud (2, c.recordedBefore);
+            for (int ch = 0; ch < 2; ++ch)
+                for (int i = 0; i < c.recordedBefore; ++i)
+                    loud.setSample (ch, i, -0.2f - 0.7f * (float) ((i * 7 + ch) % 11) / 11.0f);
+            playGesture (used, loud, 0.75 * c.recordedBefore, 512);
+        }
+
+        if (c.preparedAgainAt > 0.0)
+            used.prepare (c.preparedAgainAt, 2);
+        used.reset();
+
+        juce::AudioBuffer<float> input (2, c.playedAfter);
+        fillNoise (input, 0.5f, 12);
+        for (int ch = 0; ch < 2; ++ch)
+            for (int i = ch; i < c.playedAfter; i += 3)
+                input.setSample (ch, i, -0.0f);
+
+        EXPECT_TRUE (sameBits (playGesture (fresh, input, c.lengthSamples, c.blockSize),
+                               playGesture (used, input, c.lengthSamples, c.blockSize)));
+    }
 }
 
 TEST (TapeStop, ProcessAndResetAllocateNothing)
