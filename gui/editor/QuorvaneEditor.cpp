@@ -192,6 +192,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
         refreshPresetBox (name);
         repaint();
     };
+    presetBrowser.onFavouritesChanged = [this] { refreshFavoriteStar(); };
     canvas.addChildComponent (presetBrowser);
 
     createStarterPresets();

@@ -18,6 +18,10 @@ public:
         which repaint only where a state changed. The editor's timer calls it 20 times a second. */
     void refresh();
 
+    /** Has every pad compare its gesture's name, summary and key with what it shows; only the
+        pads that differ repaint. The editor calls it when the gesture bank reports a change. */
+    void refreshGestureTexts();
+
     /** The look-and-feel of the pads' context menus: the editor sets its accent together
         with its own look-and-feels'. */
     ContextMenuLookAndFeel& getMenuLookAndFeel() noexcept { return menuLookAndFeel; }
