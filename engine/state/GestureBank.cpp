@@ -119,6 +119,7 @@ void GestureBank::readSlotsAndSelection (const juce::ValueTree& state)
         readSlotFromTree (i, gestures.getChild (i));
 
     selectedPad.store (state_values::readIndex (gestures.getProperty (selectedGestureId), 0, 0, numPads - 1));
+    noteChange();
 }
 
 void GestureBank::reloadFromState()
@@ -163,6 +164,9 @@ void GestureBank::replaceState (juce::ValueTree incoming, int bank)
     showingThread.store (juce::Thread::getCurrentThreadId());
     apvts.replaceState (incoming);
     showingThread.store (nullptr);
+
+    // The names live in the tree, which is only now the live one.
+    noteChange();
 }
 
 //==============================================================================
@@ -222,6 +226,7 @@ int GestureBank::storeSelectedValue (int index, float plainValue) noexcept
     const int slot = getSelectedSlot();
     slots[(size_t) slot].set (index, plainValue);
     dirtySlots.fetch_or (uint64_t (1) << slot);
+    noteChange();
     return slot;
 }
 
@@ -286,6 +291,7 @@ void GestureBank::selectBank (int bank)
         return;
 
     currentBank.store (bank);
+    noteChange();
     applySlot (selectedPad.load());
 }
 
@@ -324,6 +330,7 @@ void GestureBank::setPadKey (int pad, int keyCode)
 {
     const juce::ScopedLock sl (treeLock);
     apvts.state.setProperty (padKeyId (clampPad (pad)), keyCode, nullptr);
+    noteChange();
 }
 
 juce::Colour GestureBank::getPadColour (int pad) const

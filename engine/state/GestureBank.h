@@ -134,6 +134,12 @@ public:
         Set by parameter changes on any thread, taken by the write-back. */
     std::atomic<uint64_t> dirtySlots { 0 };
 
+    /** Moves on whenever something the pads show of the gestures may have changed: a value of
+        any slot, a gesture's name (a new tree), the current bank or a pad key. Raised after the
+        change on whichever thread makes it, never lowered; the editor compares it once a tick
+        and redraws the gestures only when it moved. */
+    uint32_t getChangeCount() const noexcept { return changeCount.load(); }
+
     static juce::String attributeNameFor (const juce::String& parameterId)
     {
         return parameterId.replaceCharacter ('.', '_');
@@ -147,6 +153,7 @@ private:
     void copyAttributesInto (const juce::ValueTree& source, juce::ValueTree& target, int slot);
     juce::ValueTree clipboardCopyOf (int slot) const;
 
+    void noteChange() noexcept { changeCount.fetch_add (1); }
     void ensureGestureTree (juce::ValueTree& state);
     bool isOwnEcho (int index, float value) const noexcept;
     void readSlotsAndSelection (const juce::ValueTree& state);
@@ -174,6 +181,8 @@ private:
     std::atomic<juce::Thread::ThreadID> showingThread { nullptr };
 
     juce::CriticalSection treeLock;
+
+    std::atomic<uint32_t> changeCount { 0 };
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureBank)
 };

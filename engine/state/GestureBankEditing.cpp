@@ -236,6 +236,7 @@ void GestureBank::generateSelected (int intensity)
     const int slot = slotOf (selectedPad.load());
     generateSlot (slot, intensity);
     writeSlotToTree (slot);
+    noteChange();
     applySlot (selectedPad.load());
 }
 
@@ -254,6 +255,8 @@ void GestureBank::generateBank (int bank, int intensity)
         writeSlotToTree (bank * numPads + pad);
     }
 
+    noteChange();
+
     if (bank == currentBank.load())
         applySlot (selectedPad.load());
 }
@@ -264,6 +267,7 @@ void GestureBank::clearSelected()
     const int slot = slotOf (selectedPad.load());
     clearSlot (slot);
     writeSlotToTree (slot);
+    noteChange();
     applySlot (selectedPad.load());
 }
 
@@ -281,6 +285,8 @@ void GestureBank::clearBank (int bank)
         clearSlot (bank * numPads + pad);
         writeSlotToTree (bank * numPads + pad);
     }
+
+    noteChange();
 
     if (bank == currentBank.load())
         applySlot (selectedPad.load());
@@ -306,6 +312,7 @@ void GestureBank::copyAttributesInto (const juce::ValueTree& source, juce::Value
             target.setProperty (id, *value, nullptr);
 
     readSlotFromTree (slot, target);
+    noteChange();
 }
 
 void GestureBank::copyGesture (int pad)

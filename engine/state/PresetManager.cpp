@@ -218,13 +218,25 @@ juce::StringArray PresetManager::readFavourites() const
     return lines;
 }
 
+const juce::StringArray& PresetManager::favourites() const
+{
+    if (! favouritesRead)
+    {
+        favouriteNames = readFavourites();
+        favouritesRead = true;
+    }
+
+    return favouriteNames;
+}
+
 bool PresetManager::isFavorite (const juce::String& name) const
 {
-    return readFavourites().contains (name);
+    return favourites().contains (name);
 }
 
 void PresetManager::setFavorite (const juce::String& name, bool favourite)
 {
+    // Into the file as it is now: another instance of the plug-in may have changed it.
     auto lines = readFavourites();
 
     if (favourite)
@@ -232,10 +244,20 @@ void PresetManager::setFavorite (const juce::String& name, bool favourite)
     else
         lines.removeString (name);
 
-    getFavoritesFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n");
+    if (getFavoritesFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n"))
+    {
+        favouriteNames = std::move (lines);
+        favouritesRead = true;
+    }
 }
 
 juce::StringArray PresetManager::getFavorites() const
 {
-    return readFavourites();
+    return favourites();
+}
+
+void PresetManager::reloadFavorites()
+{
+    favouriteNames = readFavourites();
+    favouritesRead = true;
 }

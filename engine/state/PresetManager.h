@@ -11,8 +11,10 @@
     "favorites.txt". A preset is the state tree without the screen and keyboard settings,
     plus a "presetCategory" attribute.
 
-    Nothing is cached: the folder and the files are read again on every call. All calls come
-    from the message thread. */
+    The folder and the preset files are read again on every call. The favourites are one set
+    in memory, read from "favorites.txt" on first use: what the stars show is read from it
+    without touching the disk, and each change merges into the file as it stands then and
+    takes the set from the result. All calls come from the message thread. */
 class PresetManager
 {
 public:
@@ -45,9 +47,17 @@ public:
     /** The preset's "presetCategory", empty when it has none. */
     juce::String getPresetCategory (const juce::String& name) const;
 
+    /** Whether the name is in the favourites (case-sensitive); reads no file once the set is known. */
     bool isFavorite (const juce::String& name) const;
+
+    /** Adds or removes a favourite and writes the file; the set changes only when the file
+        could be written. */
     void setFavorite (const juce::String& name, bool favourite);
+
     juce::StringArray getFavorites() const;
+
+    /** Reads the favourites file again: another instance of the plug-in may have changed it. */
+    void reloadFavorites();
 
     /** The per-user presets folder, created when missing. */
     juce::File presetsFolder() const;
@@ -95,10 +105,14 @@ public:
 private:
     juce::File getFavoritesFile() const;
     juce::StringArray readFavourites() const;
+    const juce::StringArray& favourites() const;
     juce::File findUserPresetFile (const juce::String& name) const;
     std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::String& name) const;
 
     juce::AudioProcessorValueTreeState& apvts;
+
+    mutable juce::StringArray favouriteNames; // the favourites, once read
+    mutable bool favouritesRead = false;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

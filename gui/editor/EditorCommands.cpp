@@ -105,6 +105,7 @@ void QuorvaneEditor::installCommandHandlers()
 
 void QuorvaneEditor::repaintGestureViews()
 {
+    grid.refreshGestureTexts();
     modulePanel.repaint();
     grid.repaint();
 }
@@ -152,6 +153,7 @@ void QuorvaneEditor::bankCommand (int bank, int command)
         bankStore.pasteBank (bank);
 
     grid.refresh();
+    grid.refreshGestureTexts();
     grid.repaint();
     modulePanel.repaint();
 }
@@ -205,6 +207,7 @@ void QuorvaneEditor::favoriteClicked()
         processorRef.presetManager.setFavorite (name, starButton.getToggleState());
 
     refreshFavoriteStar();
+    presetBrowser.repaint(); // its rows' stars show the same favourites
 }
 
 void QuorvaneEditor::stepPreset (int delta)

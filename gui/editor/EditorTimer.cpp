@@ -1,5 +1,7 @@
 #include "QuorvaneEditor.h"
 
+#include "state/StateProperties.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -95,6 +97,14 @@ void QuorvaneEditor::timerCallback()
         modulePanel.repaint();
     }
 
+    // Whatever changed the gestures (a preset, undo, generation, an edit, a restore, automation),
+    // the bank's change count moved: only then are the pads and panels brought up to date.
+    if (const auto changes = bank.getChangeCount(); changes != lastGestureChangeShown)
+    {
+        lastGestureChangeShown = changes;
+        showGestureChanges();
+    }
+
     const int source = processorRef.tempoSource.load();
 
     if (source != lastTempoSource)
@@ -117,6 +127,33 @@ void QuorvaneEditor::timerCallback()
 
     showLearnConflict();
     showGestureTexts();
+    followStoredPresetName();
+}
+
+void QuorvaneEditor::showGestureChanges()
+{
+    grid.refreshGestureTexts();
+    modulePanel.timerCallback();
+    motionPanel.refresh();
+}
+
+void QuorvaneEditor::followStoredPresetName()
+{
+    // Undo, redo and a host's restore bring back the preset name along with the state. Only a
+    // change of the stored name moves the box: a choice in the box whose load is still on its
+    // way (the box reports it asynchronously) must not be turned back.
+    auto stored = processorRef.getRootProperties().get (state_properties::currentPresetName, {}).toString();
+
+    if (stored == lastStoredPresetName)
+        return;
+
+    lastStoredPresetName = std::move (stored);
+
+    if (lastStoredPresetName != presetBox.getText())
+    {
+        presetBox.setText (lastStoredPresetName, juce::dontSendNotification);
+        refreshFavoriteStar();
+    }
 }
 
 void QuorvaneEditor::showLearnConflict()

@@ -191,6 +191,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
         refreshPresetBox (name);
         repaint();
     };
+    presetBrowser.onFavouritesChanged = [this] { refreshFavoriteStar(); };
     canvas.addChildComponent (presetBrowser);
 
     createStarterPresets();

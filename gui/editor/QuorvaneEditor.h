@@ -192,6 +192,8 @@ private:
     void timerCallback() override;
     void showLearnConflict();
     void showGestureTexts();
+    void showGestureChanges();
+    void followStoredPresetName();
 
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
@@ -231,6 +233,8 @@ private:
     bool followPending = false;
     int conflictTicks = 0;
     int lastTempoSource = -1;
+    uint32_t lastGestureChangeShown = 0; // the gesture bank's change count last shown
+    juce::String lastStoredPresetName;   // "currentPresetName" as the box last followed it
     std::array<double, 4> tapIntervals {};
     int tapCount = 0;
     double lastTapTime = 0.0;

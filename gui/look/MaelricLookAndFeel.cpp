@@ -84,6 +84,7 @@ void MaelricLookAndFeel::applyColours()
     setColour (juce::PopupMenu::highlightedTextColourId, palette.text);
     setColour (juce::TooltipWindow::backgroundColourId, palette.tooltipBackground);
     setColour (juce::TooltipWindow::textColourId, palette.text);
+    setColour (juce::ScrollBar::thumbColourId, accent.accent);
 }
 
 void MaelricLookAndFeel::setAccent (bool green)

@@ -33,6 +33,12 @@ void GestureGridView::refresh()
     }
 }
 
+void GestureGridView::refreshGestureTexts()
+{
+    for (auto* pad : pads)
+        pad->refreshGestureTexts();
+}
+
 void GestureGridView::resized()
 {
     // In the grid's own coordinates: its position on the canvas does not move the pads again.

@@ -21,6 +21,10 @@ public:
     /** Lets go of any pad the mouse holds down (the window is closing). */
     void releaseMouseHeldPads();
 
+    /** Has every pad compare its gesture's name, summary and key with what it shows; only the
+        pads that differ repaint. The editor calls it when the gesture bank reports a change. */
+    void refreshGestureTexts();
+
     /** The look-and-feel of the pads' context menus: the editor sets its accent together
         with its own look-and-feels'. */
     ContextMenuLookAndFeel& getMenuLookAndFeel() noexcept { return menuLookAndFeel; }

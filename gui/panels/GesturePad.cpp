@@ -46,9 +46,27 @@ GesturePad::GesturePad (QuorvaneProcessor& processor, int index, ContextMenuLook
     // the editor's canvas and on to its first focusable child, the "On" switch, which Return
     // toggles. The press hands the focus on itself instead (handOverKeyboardFocus).
     setMouseClickGrabsKeyboardFocus (false);
+
+    refreshGestureTexts();
 }
 
 GesturePad::~GesturePad() = default;
+
+void GesturePad::refreshGestureTexts()
+{
+    const auto& bank = processorRef.gestureBank;
+    auto name = bank.getGestureName (padIndex);
+    auto summary = bank.getGestureSummary (padIndex, 0);
+    const int key = bank.getPadKey (padIndex);
+
+    if (name == shownName && summary == shownSummary && key == shownKey)
+        return;
+
+    shownName = std::move (name);
+    shownSummary = std::move (summary);
+    shownKey = key;
+    repaint();
+}
 
 //==============================================================================
 void GesturePad::setPlaying (bool shouldBePlaying)
@@ -91,7 +109,7 @@ void GesturePad::applyKeyCommand (int command)
             processorRef.pushUndoSnapshot();
             const int intensity = processorRef.getRootProperties().get (state_properties::generateIntensity, 1);
             bank.generateSelected (intensity);
-            repaint();
+            refreshGestureTexts();
             break;
         }
 
@@ -99,7 +117,7 @@ void GesturePad::applyKeyCommand (int command)
             processorRef.pushUndoSnapshot();
             bank.clearSelected();
             processorRef.engine.requestStop (padIndex);
-            repaint();
+            refreshGestureTexts();
             break;
 
         case PadCommand::copy: bank.copyGesture (padIndex); break;
@@ -109,7 +127,7 @@ void GesturePad::applyKeyCommand (int command)
             {
                 processorRef.pushUndoSnapshot();
                 bank.pasteGesture (padIndex);
-                repaint();
+                refreshGestureTexts();
             }
             break;
 
@@ -294,7 +312,6 @@ void GesturePad::paintBody (juce::Graphics& g, juce::Rectangle<float> area, juce
 
 void GesturePad::paintLabels (juce::Graphics& g)
 {
-    const auto& bank = processorRef.gestureBank;
     const auto& colours = MaelricLookAndFeel::getColours (*this);
     const auto accent = MaelricLookAndFeel::accentOf (*this);
     const int w = getWidth();
@@ -302,11 +319,11 @@ void GesturePad::paintLabels (juce::Graphics& g)
 
     g.setColour (padLabelGrey);
     g.setFont (juce::Font (8.5f));
-    g.drawText (juce::String::charToString ((juce::juce_wchar) bank.getPadKey (padIndex)),
+    g.drawText (juce::String::charToString ((juce::juce_wchar) shownKey),
                 juce::Rectangle<int> (9, 6, juce::jmax (0, w - 18), juce::jmax (0, h - 12)),
                 juce::Justification::topRight, true);
 
-    const auto summary = bank.getGestureSummary (padIndex, 0);
+    const auto& summary = shownSummary;
     const int bracket = summary.indexOf ("[");
     const auto firstLine = bracket >= 0 ? summary.substring (0, bracket).trim() : summary;
     const auto secondLine = bracket >= 0 ? summary.substring (bracket) : juce::String();
@@ -318,7 +335,7 @@ void GesturePad::paintLabels (juce::Graphics& g)
 
     g.setColour (colours.padText);
     g.setFont (juce::Font (18.0f, juce::Font::bold));
-    g.drawText (bank.getGestureName (padIndex), left, top, textWidth, 24, juce::Justification::bottomLeft, true);
+    g.drawText (shownName, left, top, textWidth, 24, juce::Justification::bottomLeft, true);
 
     g.setColour (colours.padSummaryText);
     g.setFont (juce::Font ("Courier New", 11.5f, juce::Font::plain));

@@ -48,6 +48,14 @@ public:
         closes while the button is held, whose mouse-up never comes. */
     void releaseMouseHold();
 
+    /** Takes the gesture's name, summary and key from the gesture bank and repaints the pad
+        when they differ from what it shows. The grid calls it when the gestures changed. */
+    void refreshGestureTexts();
+
+    /** What the pad shows of its gesture: the texts of the last refresh, which paint draws. */
+    const juce::String& getShownName() const noexcept { return shownName; }
+    const juce::String& getShownSummary() const noexcept { return shownSummary; }
+
     /** Selects the pad's gesture, then carries out the PadCommand of that number; any other
         number only selects. */
     void applyKeyCommand (int command);
@@ -76,6 +84,11 @@ private:
     ContextMenuLookAndFeel* menuLookAndFeel;
     bool playing = false, selected = false, queued = false;
     bool heldByMouse = false; // pressed with the mouse, its release not yet sent
+
+    // The gesture as the pad shows it, taken from the gesture bank by refreshGestureTexts, so
+    // that painting reads nothing of the state tree.
+    juce::String shownName, shownSummary;
+    int shownKey = 0;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GesturePad)
 };

@@ -307,6 +307,12 @@ void MotionPanel::setDark (bool shouldBeDark)
     }
 }
 
+void MotionPanel::refresh()
+{
+    directionBank->timerCallback();
+    curvePreview.timerCallback();
+}
+
 void MotionPanel::paint (juce::Graphics& g)
 {
     g.setColour (dark ? ThemePalette::bayDark : ThemePalette::bayLight);

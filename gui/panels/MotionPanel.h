@@ -137,6 +137,10 @@ public:
     void setDark (bool shouldBeDark);
     bool isDark() const noexcept { return dark; }
 
+    /** Shows the selected gesture's motion at once, without waiting for the polls of the
+        direction row and the preview (the other controls follow their parameters by themselves). */
+    void refresh();
+
     void paint (juce::Graphics&) override;
     void resized() override;
 

@@ -4,8 +4,6 @@
 #include "QuorvaneProcessor.h"
 #include "look/MaelricLookAndFeel.h"
 
-#include <set>
-
 PresetBrowserView::PresetBrowserView (QuorvaneProcessor& processor) : processorRef (processor), presetList ({}, this)
 {
     titleLabel.setText ("Presets", juce::dontSendNotification);
@@ -46,6 +44,12 @@ PresetBrowserView::~PresetBrowserView()
 //==============================================================================
 void PresetBrowserView::refresh()
 {
+    // The favourites as the file holds them now, also for the editor's star.
+    auto& presets = processorRef.presetManager;
+    const auto favouritesBefore = presets.getFavorites();
+    presets.reloadFavorites();
+    const bool favouritesChanged = presets.getFavorites() != favouritesBefore;
+
     rebuildEntries();
 
     const auto query = searchBox.getText().trim();
@@ -70,7 +74,7 @@ void PresetBrowserView::refresh()
         if (category.isNotEmpty() && entry.category != category)
             continue;
 
-        if (favouritesOnly && ! entry.favourite)
+        if (favouritesOnly && ! presets.isFavorite (entry.name))
             continue;
 
         shownNames.add (entry.name);
@@ -79,6 +83,9 @@ void PresetBrowserView::refresh()
 
     presetList.updateContent();
     presetList.repaint();
+
+    if (favouritesChanged && onFavouritesChanged != nullptr)
+        onFavouritesChanged();
 }
 
 void PresetBrowserView::rebuildEntries()
@@ -86,8 +93,6 @@ void PresetBrowserView::rebuildEntries()
     auto& presets = processorRef.presetManager;
 
     const auto names = presets.getPresetNames();
-    const auto favouriteLines = presets.getFavorites();
-    const std::set<juce::String> favourites (favouriteLines.begin(), favouriteLines.end());
     const auto userFiles = stampUserPresetFiles();
 
     std::map<juce::String, CachedCategory> stillListed;
@@ -105,7 +110,7 @@ void PresetBrowserView::rebuildEntries()
                 categoryCache.insert_or_assign (name, CachedCategory { stamp, presets.getPresetCategory (name) }).first;
 
         stillListed.insert (*cached);
-        entries.push_back ({ name, cached->second.category, favourites.count (name) > 0 });
+        entries.push_back ({ name, cached->second.category });
     }
 
     // Presets that left the list take their categories with them.
@@ -159,7 +164,7 @@ void PresetBrowserView::paintListBoxItem (int rowNumber, juce::Graphics& g, int 
 
     // The star is a path: the embedded faces have no star glyph. Its size is that of a
     // 15 px star character.
-    g.setColour (entry->favourite ? accent : colours.buttonText.withAlpha (0.4f));
+    g.setColour (processorRef.presetManager.isFavorite (entry->name) ? accent : colours.buttonText.withAlpha (0.4f));
     const juce::Rectangle<float> starArea (4.0f, 0.0f, 20.0f, (float) height);
     g.fillPath (MaelricLookAndFeel::createStarPath (starArea.getCentre(), 6.5f));
 
@@ -182,11 +187,13 @@ void PresetBrowserView::listBoxItemClicked (int row, const juce::MouseEvent& eve
 
     if (event.x < starColumnWidth)
     {
-        // Ask the file, not the row: the editor's own star may have changed it meanwhile.
-        const auto favourite = ! presets.isFavorite (name);
-        presets.setFavorite (name, favourite);
-        entries[shownEntries[(size_t) row]].favourite = favourite;
+        // The opposite of what the star shows: the store's set, which the editor's star shows too.
+        presets.setFavorite (name, ! presets.isFavorite (name));
         presetList.repaint(); // the row stays, even when it no longer passes the filter
+
+        if (onFavouritesChanged != nullptr)
+            onFavouritesChanged();
+
         return;
     }
 

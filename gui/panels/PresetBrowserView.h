@@ -14,9 +14,10 @@ class QuorvaneProcessor;
     elsewhere on the row takes an undo snapshot and loads the preset.
 
     Reading a preset's category parses its whole file, and the store finds a user file by
-    listing the folder, so the rows never ask the store: each refresh reads the list and the
-    favourites once and keeps every preset's category, re-reading only the user files that
-    changed since the last refresh. Painting reads nothing from disk.
+    listing the folder, so the rows never ask the store for categories: each refresh reads the
+    list once and keeps every preset's category, re-reading only the user files that changed
+    since the last refresh. The stars show the store's favourites, which it keeps in memory,
+    the set the editor's own star shows and changes. Painting reads nothing from disk.
 
     Message thread only. */
 class PresetBrowserView : public juce::Component, public juce::ListBoxModel
@@ -27,6 +28,9 @@ public:
 
     /** Called by "Close". */
     std::function<void()> onClose;
+
+    /** Called after a row's star changed a favourite, or a refresh found them changed. */
+    std::function<void()> onFavouritesChanged;
 
     explicit PresetBrowserView (QuorvaneProcessor& processor);
     ~PresetBrowserView() override;
@@ -55,7 +59,6 @@ private:
     {
         juce::String name;
         juce::String category;
-        bool favourite = false;
     };
 
     /** What a preset's category was read from: its user file's size and modification time,

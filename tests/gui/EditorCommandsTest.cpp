@@ -2,6 +2,8 @@
 // preset box and its neighbours, the Save Preset dialog, the view switches and the menus.
 
 #include "EditorTestAccess.h"
+#include "EditorTestSupport.h"
+#include "PresetBrowserViewTestAccess.h"
 
 using namespace editor_tests;
 namespace ids = state_properties;
@@ -232,6 +234,135 @@ TEST (EditorCommands, StarMarksTheShownPresetAndIsDisabledWithoutOne)
     EXPECT_FALSE (star.getToggleState());
 }
 
+TEST (EditorCommands, BothStarsShowAndChangeOneSetOfFavourites)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& star = Access::starButton (e);
+    auto& presets = f.processor.presetManager;
+    auto& browser = Access::presetBrowser (e);
+
+    Access::headerButton (e, "BROWSE").onClick();
+    const auto row = PresetBrowserViewTestAccess::shownNames (browser).indexOf ("Chaos Engine");
+    ASSERT_GE (row, 0);
+
+    juce::Component rowArea;
+    rowArea.setSize (600, 26);
+    auto clickRow = [&] (float x) {
+        browser.listBoxItemClicked (row, editor_testing::mouseEventAt (rowArea, { x, 13.0f }));
+    };
+
+    const auto accent = MaelricLookAndFeel::accentOf (browser).accent;
+    auto rowStarLit = [&]
+    {
+        const auto image = editor_testing::paintWith (
+            600, 26, [&] (juce::Graphics& g) { browser.paintListBoxItem (row, g, 600, 26, false); });
+        return editor_testing::coloursClose (image.getPixelAt (14, 13), accent);
+    };
+    auto fileHolds = [&] (const juce::String& name)
+    {
+        return juce::StringArray::fromLines (
+                   f.config.presetsFolder().getChildFile (PresetManager::favouritesFileName).loadFileAsString())
+            .contains (name);
+    };
+    auto settle = [&]
+    {
+        testing_support::pumpMessages (10);
+        Access::tick (e);
+    };
+
+    clickRow (100.0f); // loads it: the box shows it
+    ASSERT_EQ (Access::presetBox (e).getText(), "Chaos Engine");
+    ASSERT_FALSE (star.getToggleState());
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> click;
+        bool favourite;
+    };
+
+    const Step steps[] = {
+        { "header star on", [&] { click (star); }, true },
+        { "row star off", [&] { clickRow (PresetBrowserView::starColumnWidth - 1.0f); }, false },
+        { "row star on", [&] { clickRow (4.0f); }, true },
+        { "header star off", [&] { click (star); }, false },
+        { "another instance marks it, then the browser opens again",
+          [&]
+          {
+              f.config.presetsFolder()
+                  .getChildFile (PresetManager::favouritesFileName)
+                  .replaceWithText ("Chaos Engine");
+              Access::headerButton (e, "BROWSE").onClick();
+          },
+          true },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.click();
+        settle();
+        EXPECT_EQ (presets.isFavorite ("Chaos Engine"), step.favourite);
+        EXPECT_EQ (fileHolds ("Chaos Engine"), step.favourite);
+        EXPECT_EQ (star.getToggleState(), step.favourite) << "the header star";
+        EXPECT_EQ (rowStarLit(), step.favourite) << "the row star";
+    }
+}
+
+TEST (EditorCommands, PresetBoxFollowsTheStoredPresetNameAfterUndoRedoAndRestores)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& box = Access::presetBox (e);
+    f.processor.presetManager.setFavorite ("Gentle Motion", true);
+
+    auto choose = [&] (const juce::String& name)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == name)
+                box.setSelectedItemIndex (i, juce::sendNotificationSync);
+    };
+
+    auto restoreStateNamed = [&] (const juce::String& name)
+    {
+        QuorvaneProcessor other;
+        other.getRootProperties().set (ids::currentPresetName, name);
+        juce::MemoryBlock state;
+        other.getStateInformation (state);
+        f.processor.setStateInformation (state.getData(), (int) state.getSize());
+    };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        const char* shown;
+    };
+
+    const Step steps[] = {
+        { "load Gentle Motion", [&] { choose ("Gentle Motion"); }, "Gentle Motion" },
+        { "load Fill Factory", [&] { choose ("Fill Factory"); }, "Fill Factory" },
+        { "UNDO", [&] { Access::headerButton (e, "Undo").onClick(); }, "Gentle Motion" },
+        { "UNDO again", [&] { Access::headerButton (e, "Undo").onClick(); }, "" },
+        { "REDO", [&] { Access::headerButton (e, "Redo").onClick(); }, "Gentle Motion" },
+        { "REDO again", [&] { Access::headerButton (e, "Redo").onClick(); }, "Fill Factory" },
+        { "host restore", [&] { restoreStateNamed ("Gentle Motion"); }, "Gentle Motion" },
+        { "host restore without a name", [&] { restoreStateNamed ({}); }, "" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.run();
+        Access::tick (e);
+        EXPECT_EQ (f.root (ids::currentPresetName).toString(), step.shown);
+        EXPECT_EQ (box.getText(), step.shown);
+        EXPECT_EQ (Access::starButton (e).getToggleState(), juce::String (step.shown) == "Gentle Motion");
+        EXPECT_EQ (Access::starButton (e).isEnabled(), juce::String (step.shown).isNotEmpty());
+    }
+}
+
 //==============================================================================
 TEST (EditorCommands, SaveDialogWritesThePresetUnderItsCleanedName)
 {
@@ -438,6 +569,32 @@ TEST (EditorCommands, DarkAndAccentRecolourTheComboBoxesAtOnce)
     EXPECT_TRUE ((bool) f.root (ids::uiGreenAccent));
     EXPECT_EQ (comboTextOf (Access::lengthBox (e))->findColour (juce::Label::textColourId),
                Access::lookAndFeel (e).findColour (juce::ComboBox::textColourId));
+}
+
+TEST (EditorCommands, PresetListScrollbarTakesTheAccentInBothSchemes)
+{
+    const auto juceBlue = juce::LookAndFeel_V4::getDarkColourScheme().getUIColour (
+        juce::LookAndFeel_V4::ColourScheme::UIColour::defaultFill);
+
+    for (const bool dark : { false, true })
+    {
+        SCOPED_TRACE (dark ? "dark" : "light");
+        EditorFixture f ({ { ids::uiDarkMode, dark }, { ids::uiGreenAccent, true } });
+        auto& e = *f.editor;
+        Access::headerButton (e, "BROWSE").onClick();
+        auto& scrollbar = PresetBrowserViewTestAccess::presetList (Access::presetBrowser (e)).getVerticalScrollBar();
+        ASSERT_TRUE (scrollbar.isVisible()) << "the list is longer than the browser";
+
+        for (const auto accent : { greenAccent.accent, orangeAccent.accent })
+        {
+            if (accent == orangeAccent.accent)
+                click (Access::toggle (e, "Accent"));
+
+            const auto image = editor_testing::paintComponent (scrollbar);
+            EXPECT_GT (editor_testing::countPixelsNear (image, accent, 6), 100) << "the thumb in the accent";
+            EXPECT_EQ (editor_testing::countPixelsNear (image, juceBlue, 40), 0) << "no default blue";
+        }
+    }
 }
 
 //==============================================================================

@@ -2,7 +2,11 @@
 // learn conflicts, gesture texts) and the tempo label's tap and drag, with no audio running.
 
 #include "EditorTestAccess.h"
+
 #include "EditorTestSupport.h"
+#include "PresetBrowserViewTestAccess.h"
+
+#include <thread>
 
 using namespace editor_tests;
 
@@ -103,6 +107,312 @@ TEST (EditorTimer, MirrorsUndoRedoAndTheCurrentBank)
     f.tick();
     for (int i = 0; i < 4; ++i)
         EXPECT_EQ (Access::bankButton (*f.editor, i).getToggleState(), i == 2) << i;
+}
+
+namespace
+{
+    /** Records the areas a component and its children ask to have repainted, in place of an
+        image cache: a child's repaint reaches its parents, and a parent's covers its children. */
+    struct RepaintRecorder : public juce::CachedComponentImage
+    {
+        explicit RepaintRecorder (juce::Component& c) : component (c) {}
+
+        void paint (juce::Graphics&) override {}
+        bool invalidateAll() override { return invalidate (component.getLocalBounds()); }
+        bool invalidate (const juce::Rectangle<int>& area) override
+        {
+            areas.add (area);
+            return true;
+        }
+        void releaseResources() override {}
+
+        juce::Component& component;
+        juce::RectangleList<int> areas;
+    };
+
+    /** What a pad shows of its gesture. */
+    struct PadTexts
+    {
+        juce::String name, summary;
+        bool operator== (const PadTexts& other) const { return name == other.name && summary == other.summary; }
+    };
+
+    /** An editor that reports the repaints asked of it, with what each pad showed before a change. */
+    struct GestureViewsFixture : public TimerFixture
+    {
+        GestureViewsFixture()
+        {
+            editor->setVisible (true); // only a visible component passes repaints on
+            recorder = new RepaintRecorder (*editor);
+            editor->setCachedComponentImage (recorder); // owned by the editor
+        }
+
+        /** Whether a repaint since the last settle() covers part of the pad. */
+        bool repainted (int i)
+        {
+            return recorder->areas.intersects (editor->getLocalArea (&pad (i), pad (i).getLocalBounds()));
+        }
+
+        GesturePad& pad (int i) { return *Access::grid (*editor).getPad (i); }
+
+        PadTexts bankTexts (int i) const
+        {
+            const auto& bank = processor.gestureBank;
+            return { bank.getGestureName (i), bank.getGestureSummary (i, 0) };
+        }
+
+        /** Takes note of what the pads show now and forgets their repaints so far. */
+        void settle()
+        {
+            tick();
+            for (int i = 0; i < numPads; ++i)
+                before[(size_t) i] = bankTexts (i);
+            recorder->areas.clear();
+        }
+
+        /** The pad painted as a pad built now (which reads the gesture bank afresh) paints. */
+        ::testing::AssertionResult paintsItsGesture (int i)
+        {
+            auto& shown = pad (i);
+            GesturePad fresh (processor, i, &Access::grid (*editor).getMenuLookAndFeel());
+            fresh.setLookAndFeel (&shown.getLookAndFeel());
+            fresh.setBounds (shown.getBounds());
+            fresh.setPlaying (shown.isPlaying());
+            fresh.setSelected (shown.isSelected());
+            fresh.setQueued (shown.isQueued());
+
+            const bool same = editor_testing::imagesEqual (editor_testing::paintComponent (shown),
+                                                           editor_testing::paintComponent (fresh));
+            fresh.setLookAndFeel (nullptr);
+            if (same)
+                return ::testing::AssertionSuccess();
+            return ::testing::AssertionFailure() << "pad " << i << " paints other texts than " << bankTexts (i).name
+                                                 << " / " << bankTexts (i).summary;
+        }
+
+        RepaintRecorder* recorder = nullptr;
+        std::array<PadTexts, numPads> before {};
+    };
+
+    void selectPreset (QuorvaneEditor& editor, const juce::String& name)
+    {
+        auto& box = Access::presetBox (editor);
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == name)
+                box.setSelectedItemIndex (i, juce::sendNotificationSync);
+    }
+
+    juce::ToggleButton& lockSwitchOf (ModulePanel& panel)
+    {
+        for (auto* child : panel.getChildren())
+            if (auto* toggle = dynamic_cast<juce::ToggleButton*> (child))
+                if (toggle->isVisible() && toggle->getButtonText() == "Lock")
+                    return *toggle;
+        ADD_FAILURE() << "no Lock switch shown";
+        return *dynamic_cast<juce::ToggleButton*> (panel.getChildren().getFirst());
+    }
+
+    juce::Button* modulePanelToggle (ModulePanel& panel, const juce::String& caption)
+    {
+        for (auto* child : panel.getChildren())
+            if (auto* button = dynamic_cast<juce::Button*> (child))
+                if (button->isVisible() && button->getButtonText() == caption)
+                    return button;
+        return nullptr;
+    }
+
+    /** Waits for the preset box's asynchronous load of the preset after "Chaos Engine". */
+    void loadedAfterChaos (GestureViewsFixture& f)
+    {
+        EXPECT_TRUE (testing_support::pumpMessagesUntil (
+            [&f] { return f.root (state_properties::currentPresetName).toString() != "Chaos Engine"; }));
+    }
+
+    void setFromAnotherThread (QuorvaneProcessor& processor, const char* parameterID, float plainValue)
+    {
+        auto* parameter = processor.apvts.getParameter (parameterID);
+        std::thread host ([parameter, plainValue]
+                          { parameter->setValueNotifyingHost (parameter->convertTo0to1 (plainValue)); });
+        host.join();
+    }
+}
+
+TEST (EditorTimer, EveryChangeOfTheGesturesShowsOnThePadsAndPanelsByTheNextTick)
+{
+    using Step = std::function<void (GestureViewsFixture&)>;
+    struct Case
+    {
+        const char* path;
+        Step setUp;
+        Step change;
+    };
+
+    const Step nothing = [] (GestureViewsFixture&) {};
+    const Step loadChaos = [] (GestureViewsFixture& f) { selectPreset (*f.editor, "Chaos Engine"); };
+    const Step generateAll = [] (GestureViewsFixture& f) { f.processor.gestureBank.generateAll (2); };
+    auto headerClick = [] (const char* caption)
+    { return [caption] (GestureViewsFixture& f) { Access::headerButton (*f.editor, caption).onClick(); }; };
+
+    const Case cases[] = {
+        { "preset box", nothing, loadChaos },
+        { "next preset", loadChaos,
+          [] (GestureViewsFixture& f)
+          {
+              Access::stepPreset (*f.editor, 1);
+              loadedAfterChaos (f);
+          } },
+        { "previous preset", loadChaos,
+          [] (GestureViewsFixture& f)
+          {
+              Access::stepPreset (*f.editor, -1);
+              loadedAfterChaos (f);
+          } },
+        { "browser row", nothing,
+          [] (GestureViewsFixture& f)
+          {
+              auto& browser = Access::presetBrowser (*f.editor);
+              browser.refresh();
+              const int row = PresetBrowserViewTestAccess::shownNames (browser).indexOf ("Chaos Engine");
+              ASSERT_GE (row, 0);
+              juce::Component rowArea;
+              rowArea.setSize (400, 26);
+              browser.listBoxItemClicked (row, editor_testing::mouseEventAt (rowArea, { 100.0f, 13.0f }));
+          } },
+        { "UNDO after a load", loadChaos, headerClick ("Undo") },
+        { "REDO of a load",
+          [loadChaos] (GestureViewsFixture& f)
+          {
+              loadChaos (f);
+              Access::headerButton (*f.editor, "Undo").onClick();
+          },
+          headerClick ("Redo") },
+        { "RANDOM", nothing, headerClick ("RANDOM") },
+        { "ALL", nothing, headerClick ("ALL") },
+        { "CLEAR", generateAll, headerClick ("CLEAR") },
+        { "CLEAR ALL", generateAll, headerClick ("CLEAR ALL") },
+        { "pad menu Regenerate", nothing,
+          [] (GestureViewsFixture& f) { f.pad (6).applyKeyCommand (PadCommand::regenerate); } },
+        { "pad menu Paste onto another pad",
+          [generateAll] (GestureViewsFixture& f)
+          {
+              generateAll (f);
+              f.pad (3).applyKeyCommand (PadCommand::copy);
+              f.processor.gestureBank.selectGesture (0);
+          },
+          [] (GestureViewsFixture& f) { f.pad (9).applyKeyCommand (PadCommand::paste); } },
+        { "bank menu Regenerate", nothing,
+          [] (GestureViewsFixture& f) { Access::bankMenuHandler (*f.editor, 0) (1); } },
+        { "bank menu Clear", generateAll, [] (GestureViewsFixture& f) { Access::bankMenuHandler (*f.editor, 0) (2); } },
+        { "host restore", nothing,
+          [] (GestureViewsFixture& f)
+          {
+              QuorvaneProcessor other;
+              other.presetManager.loadPreset ("Chaos Engine");
+              juce::MemoryBlock state;
+              other.getStateInformation (state);
+              f.processor.setStateInformation (state.getData(), (int) state.getSize());
+          } },
+        { "host restore on the host's thread", nothing,
+          [] (GestureViewsFixture& f)
+          {
+              QuorvaneProcessor other;
+              other.presetManager.loadPreset ("Cloud Chamber");
+              juce::MemoryBlock state;
+              other.getStateInformation (state);
+              std::thread host ([&] { f.processor.setStateInformation (state.getData(), (int) state.getSize()); });
+              host.join();
+              testing_support::pumpMessages (20); // the reload that follows on the message thread
+          } },
+        { "MIDI bank switch", [] (GestureViewsFixture& f) { f.processor.gestureBank.generateBank (2, 2); },
+          [] (GestureViewsFixture& f)
+          {
+              f.processor.pendingBank.store (2); // as a learned bank note leaves it for the message thread
+              f.processor.handleAsyncUpdate();
+          } },
+        { "REVERSE on the Stutter page", nothing,
+          [] (GestureViewsFixture& f)
+          {
+              auto& panel = Access::modulePanel (*f.editor);
+              panel.selectPage (0);
+              auto* reverse = modulePanelToggle (panel, "Reverse");
+              ASSERT_NE (reverse, nullptr);
+              reverse->setToggleState (true, juce::sendNotificationSync);
+          } },
+        { "Division by host automation", nothing,
+          [] (GestureViewsFixture& f) { setFromAnotherThread (f.processor, "stutter.division", 5.0f); } },
+        { "Active by host automation", nothing,
+          [] (GestureViewsFixture& f) { setFromAnotherThread (f.processor, "gate.on", 1.0f); } },
+    };
+
+    static const char* const moduleOnParameters[] = { "stutter.on", "gate.on",    "pitch.on", "filter.on",
+                                                      "crush.on",   "tape.on",    "delay.on", "reverb.on",
+                                                      "divide.on",  "flanger.on", "drive.on", "ringmod.on" };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.path);
+        GestureViewsFixture f;
+        c.setUp (f);
+        f.settle();
+
+        c.change (f);
+        f.tick();
+
+        auto& bank = f.processor.gestureBank;
+        int changedPads = 0;
+
+        for (int i = 0; i < numPads; ++i)
+        {
+            const auto now = f.bankTexts (i);
+            if (! (now == f.before[(size_t) i]))
+            {
+                ++changedPads;
+                EXPECT_TRUE (f.repainted (i))
+                    << "pad " << i << " still shows " << f.before[(size_t) i].summary << " for " << now.summary;
+            }
+            EXPECT_TRUE (f.paintsItsGesture (i));
+        }
+
+        EXPECT_GT (changedPads, 0) << "the path changed no pad's texts";
+
+        // Both gesture labels.
+        const int shownPad = bank.selectedPad.load();
+        EXPECT_TRUE (Access::gestureInfoLabel (*f.editor).getText().startsWith (bank.getGestureName (shownPad)));
+        EXPECT_TRUE (
+            Access::gestureNameDisplay (*f.editor).getText().startsWith (bank.getGestureName (shownPad) + "   "));
+        EXPECT_TRUE (Access::gestureInfoLabel (*f.editor).getText().endsWith (
+            bank.getGestureSummary (shownPad, 0).upToFirstOccurrenceOf ("[", false, false).trim()));
+
+        // The module panel: the lit module buttons and the Lock switch of the page shown.
+        auto& panel = Access::modulePanel (*f.editor);
+        int module = 0;
+        for (auto* child : panel.getChildren())
+        {
+            if (! (bool) child->getProperties().getWithDefault (StyleProperty::maelricModuleButton, false))
+                continue;
+            const bool on = f.processor.apvts.getRawParameterValue (moduleOnParameters[module])->load() > 0.5f;
+            EXPECT_EQ ((bool) child->getProperties().getWithDefault (StyleProperty::maelricDim, false), on)
+                << moduleOnParameters[module];
+            ++module;
+        }
+        EXPECT_EQ (module, 12);
+        EXPECT_EQ (lockSwitchOf (panel).getToggleState(),
+                   (bank.getGenerateLocks() & (1 << panel.getCurrentPage())) != 0);
+
+        // The motion panel: its direction row and its target box.
+        auto& motion = Access::motionPanel (*f.editor);
+        const int direction = (int) f.processor.apvts.getRawParameterValue ("motion.direction")->load();
+        for (int i = 0; i < motion.getDirectionBank().getNumButtons(); ++i)
+            EXPECT_EQ (motion.getDirectionBank().getButton (i)->getToggleState(), i == direction) << "direction " << i;
+        EXPECT_EQ (motion.getTargetBox().getSelectedItemIndex(),
+                   (int) f.processor.apvts.getRawParameterValue ("motion.target")->load());
+
+        // Cheap: once shown, further ticks repaint no pad.
+        f.recorder->areas.clear();
+        f.tick (5);
+        for (int i = 0; i < numPads; ++i)
+            EXPECT_FALSE (f.repainted (i)) << "pad " << i << " repainted with nothing changed";
+    }
 }
 
 TEST (EditorTimer, ShowsTempoAndItsSourceAndLearnState)

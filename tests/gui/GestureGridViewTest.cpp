@@ -250,9 +250,12 @@ TEST (GestureGridView, LabelBlockCentresOnOneOrTwoSummaryLines)
         record.set (moduleValueRanges[(size_t) m].first, 0.0f);
     ASSERT_EQ (p.gestureBank.getGestureSummary (7, 0).indexOf ("["), -1);
 
+    // The slots are set directly here, past the bank's change count: the pads are told to look.
+    grid.refreshGestureTexts();
     const auto single = r.paintPad (7);
     record.set (moduleValueRanges[gateModule].first, 1.0f);
     ASSERT_GE (p.gestureBank.getGestureSummary (7, 0).indexOf ("["), 0);
+    grid.refreshGestureTexts();
     const auto twoLines = r.paintPad (7);
 
     // The 70-pixel pad holds a 40-pixel block from row 15, or a 54-pixel block from row 8.

@@ -1,6 +1,9 @@
 #include "TestHelpers.h"
 #include "state/GestureBank.h"
 
+#include <functional>
+#include <thread>
+
 using namespace testing_support;
 
 namespace
@@ -160,6 +163,41 @@ TEST_F (Bank, SelectingCopiesValuesIntoTheParametersAndEditsBackIntoTheSlot)
     EXPECT_EQ (bank.selectedPad.load(), 15);
     bank.selectGesture (-4);
     EXPECT_EQ (bank.selectedPad.load(), 0);
+}
+
+TEST_F (Bank, ChangeCountMovesWithEveryChangeOfWhatThePadsShowAndOnlyThen)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> run;
+        bool moves;
+    };
+
+    const Case cases[] = {
+        { "an edit of the selected gesture", [this] { set ("stutter.reverse", 1.0f); }, true },
+        { "an edit from another thread", [this] { std::thread ([this] { set ("gate.on", 1.0f); }).join(); }, true },
+        { "a value that is no gesture's", [this] { set ("global.dryWet", 40.0f); }, false },
+        { "selecting another pad", [this] { bank.selectGesture (4); }, false },
+        { "the write-back", [this] { bank.flushDirtySlot(); }, false },
+        { "another bank", [this] { bank.selectBank (2); }, true },
+        { "the same bank again", [this] { bank.selectBank (2); }, false },
+        { "generating", [this] { bank.generateSelected (1); }, true },
+        { "generating another bank", [this] { bank.generateBank (3, 2); }, true },
+        { "clearing", [this] { bank.clearSelected(); }, true },
+        { "copying", [this] { bank.copyGesture (1); }, false },
+        { "pasting", [this] { bank.pasteGesture (9); }, true },
+        { "a reload", [this] { bank.reloadFromState(); }, true },
+        { "a state put in place", [this] { bank.replaceState (processor.apvts.copyState(), 1); }, true },
+        { "a pad key", [this] { bank.setPadKey (3, 'A'); }, true },
+    };
+
+    for (const auto& c : cases)
+    {
+        const auto before = bank.getChangeCount();
+        c.run();
+        EXPECT_EQ (bank.getChangeCount() != before, c.moves) << c.what;
+    }
 }
 
 TEST_F (Bank, ValuesPushedBySelectionNeverComeBackAsEdits)

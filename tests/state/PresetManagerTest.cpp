@@ -463,6 +463,27 @@ TEST_F (Presets, FavouritesFileWrittenElsewhereIsReadAndCleaned)
     EXPECT_EQ (file.loadFileAsString(), "TAPE SICK\r\nWide Flange");
 }
 
+TEST_F (Presets, FavouritesAreOneSetInMemoryThatChangesMergeIntoTheFile)
+{
+    presets.setFavorite ("Freefall", true);
+    const auto file = folder().getChildFile ("favorites.txt");
+
+    // Another instance writes the file: the stars still show the set until it is read again ...
+    ASSERT_TRUE (file.replaceWithText ("Freefall\r\nSnare Roll"));
+    EXPECT_FALSE (presets.isFavorite ("Snare Roll"));
+    EXPECT_EQ (presets.getFavorites(), juce::StringArray ("Freefall"));
+
+    // ... while a change goes into the file as it stands, and the set is taken from the result.
+    presets.setFavorite ("Tape Sick", true);
+    EXPECT_EQ (file.loadFileAsString(), "Freefall\r\nSnare Roll\r\nTape Sick");
+    EXPECT_TRUE (presets.isFavorite ("Snare Roll"));
+
+    ASSERT_TRUE (file.replaceWithText ("Wide Flange"));
+    presets.reloadFavorites();
+    EXPECT_EQ (presets.getFavorites(), juce::StringArray ("Wide Flange"));
+    EXPECT_FALSE (presets.isFavorite ("Freefall"));
+}
+
 TEST_F (Presets, FolderThatCannotBeMadeLeavesTheFactoryPresets)
 {
     // A plain file where the presets folder should be.
