@@ -1,4 +1,5 @@
 #include "TestHelpers.h"
+#include "state/GlobalParameters.h"
 
 #include <mutex>
 #include <thread>
@@ -55,7 +56,7 @@ TEST (RealtimeGuard, BlocksWithSysExOfAnyLengthDoNotAllocate)
 
     ScopedConfigFolder config;
     PreparedProcessor p (48000.0, 512);
-    p.set ("global.quantize", 0.0f);
+    p.set (global_parameters::quantize, 0.0f);
     p->macroMappings[0].store (30); // a learned controller is dispatched in the same blocks
 
     for (int length : { 8, 9, 64, 1024 })

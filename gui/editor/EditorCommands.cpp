@@ -1,13 +1,12 @@
 #include "QuorvaneEditor.h"
 
 #include "state/StateProperties.h"
+#include "state/GlobalParameters.h"
 
 namespace ids = state_properties;
 
 namespace
 {
-    constexpr const char* triggerParameterID = "stutter.trigger";
-
     // Item IDs of the bank menu past the bank commands 1..4, and of the knob menu.
     enum BankMenuItem
     {
@@ -162,7 +161,7 @@ void QuorvaneEditor::bankCommand (int bank, int command)
 void QuorvaneEditor::triggerPressChanged (bool down)
 {
     // A plain value change, as the host's automation would make it: the button is held like a pad.
-    if (auto* trigger = processorRef.apvts.getParameter (triggerParameterID))
+    if (auto* trigger = processorRef.apvts.getParameter (global_parameters::gestureTrigger))
         trigger->setValueNotifyingHost (down ? 1.0f : 0.0f);
 
     triggerButton.setToggleState (down, juce::dontSendNotification);
@@ -174,7 +173,7 @@ void QuorvaneEditor::releaseHeldTrigger()
     if (! triggerButton.getToggleState())
         return;
 
-    if (auto* trigger = processorRef.apvts.getParameter (triggerParameterID))
+    if (auto* trigger = processorRef.apvts.getParameter (global_parameters::gestureTrigger))
     {
         trigger->beginChangeGesture();
         trigger->setValueNotifyingHost (0.0f);
@@ -497,6 +496,8 @@ void QuorvaneEditor::openKnobLearnMenu (int target)
 }
 
 //==============================================================================
+// Acts only on an empty preset list, so never while factory presets are embedded: the list
+// always holds them then.
 void QuorvaneEditor::createStarterPresets()
 {
     auto& presets = processorRef.presetManager;

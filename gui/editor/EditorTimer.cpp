@@ -1,6 +1,7 @@
 #include "QuorvaneEditor.h"
 
 #include "state/StateProperties.h"
+#include "state/GlobalParameters.h"
 
 #include <algorithm>
 #include <cmath>
@@ -42,7 +43,7 @@ void QuorvaneEditor::stopLiveStatus()
 
     if (tempoDragActive)
     {
-        if (auto* bpm = processorRef.apvts.getParameter ("clock.bpm"))
+        if (auto* bpm = processorRef.apvts.getParameter (global_parameters::clockBpm))
             bpm->endChangeGesture();
 
         tempoDragActive = false;
@@ -202,7 +203,7 @@ void QuorvaneEditor::showGestureTexts()
 
     int step = 0;
 
-    if (auto* repeatDiv = processorRef.apvts.getRawParameterValue ("macro.repeatDiv");
+    if (auto* repeatDiv = processorRef.apvts.getRawParameterValue (global_parameters::repeatDiv);
         repeatDiv != nullptr && repeatDiv->load() > 0.5f)
     {
         const int slot = bank.currentBank.load() * numPads + juce::jlimit (0, numPads - 1, pad);
@@ -224,7 +225,7 @@ double QuorvaneEditor::shownTempo() const
     // With the internal clock the parameter is the tempo itself, and it is current even while
     // no audio runs (the published tempo only moves when a block is processed).
     if (processorRef.tempoSource.load() == tempoFromInternalClock)
-        if (auto* bpm = processorRef.apvts.getRawParameterValue ("clock.bpm"))
+        if (auto* bpm = processorRef.apvts.getRawParameterValue (global_parameters::clockBpm))
             return (double) bpm->load();
 
     return processorRef.currentBpm.load();
@@ -237,7 +238,7 @@ void QuorvaneEditor::tempoPressed()
 
     dragStartBpm = shownTempo();
 
-    if (auto* bpm = processorRef.apvts.getParameter ("clock.bpm"))
+    if (auto* bpm = processorRef.apvts.getParameter (global_parameters::clockBpm))
     {
         if (! tempoDragActive)
             bpm->beginChangeGesture();
@@ -259,7 +260,7 @@ void QuorvaneEditor::tempoReleased (bool wasClick)
 
     if (tempoDragActive)
     {
-        if (auto* bpm = processorRef.apvts.getParameter ("clock.bpm"))
+        if (auto* bpm = processorRef.apvts.getParameter (global_parameters::clockBpm))
             bpm->endChangeGesture();
 
         tempoDragActive = false;
@@ -310,6 +311,6 @@ void QuorvaneEditor::tapTempo()
 
 void QuorvaneEditor::setInternalTempo (double bpm)
 {
-    if (auto* parameter = processorRef.apvts.getParameter ("clock.bpm"))
+    if (auto* parameter = processorRef.apvts.getParameter (global_parameters::clockBpm))
         parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) juce::jlimit (minTempo, maxTempo, bpm)));
 }

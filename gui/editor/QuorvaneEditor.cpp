@@ -2,6 +2,7 @@
 
 #include "state/StateProperties.h"
 #include "look/EditorFonts.h"
+#include "state/GlobalParameters.h"
 
 namespace
 {
@@ -79,16 +80,17 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
     canvas.addAndMakeVisible (onButton);
     onButton.setTooltip ("Global bypass");
     setFlag (onButton, StyleProperty::maelricLed, true);
-    onAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, "global.enabled", onButton);
+    onAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, global_parameters::enabled, onButton);
 
-    setUpComboRow (lengthBox, lengthCaption, "Length", "Gesture duration", "global.gestureLength", lengthAttachment);
+    setUpComboRow (lengthBox, lengthCaption, "Length", "Gesture duration", global_parameters::gestureLength,
+                   lengthAttachment);
     setUpComboRow (quantizeBox, quantizeCaption, "Quant", "Triggering waits for the next grid boundary",
-                   "global.quantize", quantizeAttachment);
+                   global_parameters::quantize, quantizeAttachment);
 
     latchButton.setTooltip ("Hold length only. Releasing: OFF = stops immediately, ON = the Gesture finishes the "
                             "current bar. Fixed lengths always play out in full");
     canvas.addAndMakeVisible (latchButton);
-    latchAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, "global.latch", latchButton);
+    latchAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, global_parameters::latch, latchButton);
 
     keysButton.setTooltip ("Plugin keyboard shortcuts to play the pads (QZSE/DFTG/YHUJ/KOLP). W/X = previous/next "
                            "bank, C/V = output gain -2/+2 dB. TURN OFF if Ableton's computer MIDI keyboard is active "
@@ -205,17 +207,17 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
     setUpKnobRow (macroSliders, macroLabels, macroAttachments, macroKnobs, 58);
     setUpKnobRow (engineSliders, engineLabels, engineAttachments, engineKnobs, 64);
 
-    setUpFaderRow (dryWetFader, dryWetCaption, "Dry/Wet", 100.0, "global.dryWet", dryWetAttachment);
-    setUpFaderRow (outputFader, outputCaption, "Output", 0.0, "global.outputGain", outputAttachment);
+    setUpFaderRow (dryWetFader, dryWetCaption, "Dry/Wet", 100.0, global_parameters::dryWet, dryWetAttachment);
+    setUpFaderRow (outputFader, outputCaption, "Output", 0.0, global_parameters::outputGain, outputAttachment);
 
     limitButton.setTooltip ("Safety output limiter (-0.2 dBFS)");
     setFlag (limitButton, StyleProperty::maelricLed, true);
     canvas.addAndMakeVisible (limitButton);
-    limitAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, "global.limiter", limitButton);
+    limitAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, global_parameters::limiter, limitButton);
 
     divButton.setTooltip ("Repeat in division steps (x4 x2 x1 x1/2 x1/4) instead of a continuous stretch");
     canvas.addAndMakeVisible (divButton);
-    divAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, "macro.repeatDiv", divButton);
+    divAttachment = std::make_unique<ButtonAttachment> (processorRef.apvts, global_parameters::repeatDiv, divButton);
 
     installCommandHandlers();
 

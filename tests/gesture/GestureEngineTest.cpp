@@ -1,4 +1,5 @@
 #include "TestHelpers.h"
+#include "state/GlobalParameters.h"
 
 #include <functional>
 #include <map>
@@ -523,7 +524,7 @@ TEST (GestureEngine, PressesAndReleasesInZeroSampleBlocksAreNeverLost)
     {
         SCOPED_TRACE (c.name);
         GestureRig rig;
-        rig.p.set ("global.latch", c.latch ? 1.0f : 0.0f);
+        rig.p.set (global_parameters::latch, c.latch ? 1.0f : 0.0f);
         rig.runUntil (1024);
 
         // Pressed in a block of 0 samples, it starts with the next block.
@@ -536,7 +537,7 @@ TEST (GestureEngine, PressesAndReleasesInZeroSampleBlocksAreNeverLost)
         else if (c.source == note)
             rig.note (1024, 36, true);
         else
-            rig.p.set ("stutter.trigger", 1.0f);
+            rig.p.set (global_parameters::gestureTrigger, 1.0f);
         if (c.pressInEmptyBlock)
             rig.p.process (empty, pressMidi);
         rig.runUntil (10240);
@@ -547,7 +548,7 @@ TEST (GestureEngine, PressesAndReleasesInZeroSampleBlocksAreNeverLost)
         else if (c.source == note && c.releaseBlock > 0)
             rig.note (rig.now, 36, false);
         else if (c.source == trigger)
-            rig.p.set ("stutter.trigger", 0.0f);
+            rig.p.set (global_parameters::gestureTrigger, 0.0f);
 
         if (c.releaseBlock == 0)
         {
@@ -631,7 +632,7 @@ TEST (GestureEngine, TailsRingingOnATakenVoiceKeepDecaying)
         SCOPED_TRACE (reverb ? "reverb" : "delay");
         GestureRig rig;
         rig.inputAt = tone;
-        rig.p.set ("global.gestureLength", 0.0f); // 1/16: 6000 samples
+        rig.p.set (global_parameters::gestureLength, 0.0f); // 1/16: 6000 samples
         giveTails (rig, 0, reverb);
         for (int pad : { 1, 2 })
             setValue (rig, pad, "stutter.smoothing", 10.0f); // crossfades slow enough not to click themselves
@@ -666,7 +667,7 @@ TEST (GestureEngine, QuickGesturesWithTailsNeverClick)
     // its last two gestures still ring.
     GestureRig rig;
     rig.inputAt = tone;
-    rig.p.set ("global.gestureLength", 1.0f); // 1/8
+    rig.p.set (global_parameters::gestureLength, 1.0f); // 1/8
     for (int pad = 0; pad < 8; ++pad)
     {
         giveTails (rig, pad, pad % 3 == 2);

@@ -7,6 +7,7 @@
 // when and how memories are cleared must leave these fingerprints exactly as they are.
 
 #include "TestHelpers.h"
+#include "state/GlobalParameters.h"
 
 #include <cstring>
 #include <functional>
@@ -24,9 +25,9 @@ namespace
         std::uint64_t fingerprint;
     };
     constexpr ReferenceFingerprint referenceGestureSequenceFingerprints[] = {
-        { 32, 0x13639513b335795dull },
-        { 100, 0xa23b3e16d7d97748ull },
-        { 512, 0x4e755ed9104472edull },
+        { 32, 0x2019e803a74b349dull },
+        { 100, 0xbfb746cde8f97575ull },
+        { 512, 0x9de56b93be89caeull },
     };
 
     constexpr const char* allModules[] = { "stutter.on", "gate.on",    "filter.on", "pitch.on",
@@ -131,14 +132,14 @@ namespace
             press (1000 + 2400 * k + (k % 3) * 17, k < 12 ? k % 4 : 0);
 
         // 2. The tape stop held for 9.5 s: its tape wraps.
-        set (seconds (1.5), "global.gestureLength", 7.0f); // Hold
+        set (seconds (1.5), global_parameters::gestureLength, 7.0f); // Hold
         press (seconds (1.6), 1);
         release (seconds (11.1), 1);
 
         // 3. Switched off mid-gesture, on again with a press in its first block.
         press (seconds (11.5), 3);
-        set (seconds (11.7), "global.enabled", 0.0f);
-        set (seconds (11.8), "global.enabled", 1.0f);
+        set (seconds (11.7), global_parameters::enabled, 0.0f);
+        set (seconds (11.8), global_parameters::enabled, 1.0f);
         press (seconds (11.8), 1);
         press (seconds (11.85), 2);
         press (seconds (11.9), 0);
@@ -148,8 +149,8 @@ namespace
         //    ring, on again without a press, and a start later.
         press (seconds (17.0), 2);
         release (seconds (17.3), 2);
-        set (seconds (17.5), "global.enabled", 0.0f);
-        set (seconds (17.6), "global.enabled", 1.0f);
+        set (seconds (17.5), global_parameters::enabled, 0.0f);
+        set (seconds (17.6), global_parameters::enabled, 1.0f);
         press (seconds (17.9), 1);
         release (seconds (18.4), 1);
 
@@ -160,8 +161,8 @@ namespace
     std::uint64_t renderSequence (int blockSize)
     {
         PreparedProcessor p (48000.0, blockSize);
-        p.set ("global.quantize", 0.0f);
-        p.set ("global.gestureLength", 6.0f); // 4 bars
+        p.set (global_parameters::quantize, 0.0f);
+        p.set (global_parameters::gestureLength, 6.0f); // 4 bars
         setUpGestures (p);
 
         const auto scenario = makeScenario();

@@ -422,7 +422,7 @@ TEST (BufferVisualizer, ANewGesturesMarkerStartsAtTheLeftEdge)
         QuorvaneProcessor processor;
         processor.setRateAndBufferSizeDetails (48000.0, 512);
         processor.prepareToPlay (48000.0, 512);
-        auto* quantize = processor.apvts.getParameter ("global.quantize");
+        auto* quantize = processor.apvts.getParameter (global_parameters::quantize);
         quantize->setValueNotifyingHost (quantize->convertTo0to1 (0.0f)); // Hold, and starts at once
 
         BufferVisualizer visualizer (processor);

@@ -3,6 +3,7 @@
 
 #include "EditorTestAccess.h"
 #include "EditorTestSupport.h"
+#include "state/GlobalParameters.h"
 
 #include <algorithm>
 
@@ -65,8 +66,8 @@ TEST (EditorConstruction, ClosingWithAPadHeldByTheMouseStopsItsGesture)
     constexpr int blockSize = 512;
     EditorFixture f;
     f.processor.prepareToPlay (48000.0, blockSize);
-    f.processor.apvts.getParameter ("global.quantize")->setValueNotifyingHost (0.0f);      // starts at once
-    f.processor.apvts.getParameter ("global.gestureLength")->setValueNotifyingHost (1.0f); // Hold
+    f.processor.apvts.getParameter (global_parameters::quantize)->setValueNotifyingHost (0.0f);      // starts at once
+    f.processor.apvts.getParameter (global_parameters::gestureLength)->setValueNotifyingHost (1.0f); // Hold
 
     auto playBlock = [&f]
     {

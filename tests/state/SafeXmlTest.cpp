@@ -1,6 +1,7 @@
 #include "TestHelpers.h"
 
 #include "state/SafeXml.h"
+#include "state/GlobalParameters.h"
 
 #include <chrono>
 
@@ -213,20 +214,22 @@ TEST (SafeXml, StatePresetAndMappingsFileRefuseDeepNesting)
         const bool loads = depth <= maxXmlNesting;
         const juce::String what (juce::String (depth) + " levels");
 
-        setParam (processor.apvts, "global.dryWet", 50.0f);
+        setParam (processor.apvts, global_parameters::dryWet, 50.0f);
         const auto state =
             stateBlob (nestedDocument ("<BrevatoneState>", "<PARAM id=\"global.dryWet\" value=\"30\"/>", depth));
         expectPrompt ([&] { processor.setStateInformation (state.getData(), (int) state.getSize()); },
                       "state, " + what);
-        EXPECT_NEAR (getParam (processor.apvts, "global.dryWet"), loads ? 30.0f : 50.0f, 0.01f) << "state, " << what;
+        EXPECT_NEAR (getParam (processor.apvts, global_parameters::dryWet), loads ? 30.0f : 50.0f, 0.01f)
+            << "state, " << what;
 
-        setParam (processor.apvts, "global.dryWet", 50.0f);
+        setParam (processor.apvts, global_parameters::dryWet, 50.0f);
         ASSERT_TRUE (folder.getChildFile ("Deep.brevatone")
                          .replaceWithText (nestedDocument ("<BrevatoneState presetCategory=\"Ambient\">",
                                                            "<PARAM id=\"global.dryWet\" value=\"70\"/>", depth)));
         expectPrompt ([&] { EXPECT_EQ (processor.presetManager.loadPreset ("Deep"), loads) << "preset, " << what; },
                       "preset, " + what);
-        EXPECT_NEAR (getParam (processor.apvts, "global.dryWet"), loads ? 70.0f : 50.0f, 0.01f) << "preset, " << what;
+        EXPECT_NEAR (getParam (processor.apvts, global_parameters::dryWet), loads ? 70.0f : 50.0f, 0.01f)
+            << "preset, " << what;
 
         processor.macroMappings[0].store (-1);
         ASSERT_TRUE (processor.getMidiMappingsFile().replaceWithText (
