@@ -329,6 +329,7 @@ TEST (GestureGridView, LitPadsSecondSummaryLineIsReadableOnTheLitBody)
     auto& record = p.gestureBank.slots[5];
     record.set (moduleValueRanges[gateModule].first, 1.0f);
     ASSERT_GE (p.gestureBank.getGestureSummary (5, 0).indexOf ("["), 0);
+    grid.refreshGestureTexts(); // the slot was set directly, past the bank's change count
     auto& pad = *grid.getPad (5);
 
     // The 70-pixel pad holds the 54-pixel block from row 8: the second line at row 48.
