@@ -116,8 +116,8 @@ TEST (OutputFingerprint, WholeProcessorAtThreeBlockSizes)
         int blockSize;
         std::uint64_t fingerprint;
     };
-    for (const auto& c : { Case { 32, 0x6fcefad59f84d96aull }, Case { 128, 0xcba33df07a681c7dull },
-                           Case { 512, 0x614e6697dbaea6d4ull } })
+    for (const auto& c : { Case { 32, 0x8d481f9a89de90d2ull }, Case { 128, 0x6e073196bf04df70ull },
+                           Case { 512, 0xf9f8de5b4020f6a9ull } })
     {
         const auto fingerprint = renderScenario (c.blockSize);
         EXPECT_EQ (fingerprint, c.fingerprint) << "block size " << c.blockSize << ": 0x" << std::hex << fingerprint;

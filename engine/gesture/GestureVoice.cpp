@@ -70,8 +70,9 @@ void GestureVoice::prepare (double newSampleRate, int newMaxBlockSize, int numCh
 
     tailLength = (std::int64_t) (4.0 * sampleRate);
     tailFadeSamples = std::max<std::int64_t> (1, (std::int64_t) (0.1 * sampleRate));
+    makeWayFadeSamples = std::max<std::int64_t> (1, (std::int64_t) (0.005 * sampleRate));
     for (auto& buffer : fadeOutBuffer)
-        buffer.assign ((size_t) tailFadeSamples, 0.0f);
+        buffer.assign ((size_t) makeWayFadeSamples, 0.0f);
 
     pitchUsed = flangerUsed = true; // cleared just below
     reset();
@@ -150,10 +151,11 @@ void GestureVoice::letTailsRingOut() noexcept
 
 void GestureVoice::renderRingOutFade() noexcept
 {
-    // The tails that make way end as they would have ended, with the closing fade, only
-    // sooner: that fade is rendered now, in pieces of at most one block, on top of what an
-    // earlier one still has to play.
-    const int length = (int) std::min (ringOutSamples, tailFadeSamples);
+    // The tails that make way fade out over a few milliseconds, from the level they have now
+    // (lower already when their own closing fade has begun). The fade is rendered at once, in
+    // pieces of at most one block, on top of what an earlier one still has to play: short, so
+    // that the start that makes way costs little more than an ordinary block.
+    const int length = (int) std::min (ringOutSamples, makeWayFadeSamples);
     const int left = fadeOutEnd - fadeOutRead;
 
     for (int c = 0; c < channels; ++c)
@@ -168,7 +170,9 @@ void GestureVoice::renderRingOutFade() noexcept
 
     const float* silent[2] = { silence.data(), silence.data() };
     float* scratch[2] = { tailScratch[0].data(), tailScratch[1].data() };
-    const float perSample = 1.0f / (float) tailFadeSamples;
+    const float closingPerSample = 1.0f / (float) tailFadeSamples;
+    const float startGain = std::min (1.0f, (float) ringOutSamples * closingPerSample);
+    const float makeWayPerSample = startGain / (float) makeWayFadeSamples;
 
     for (int done = 0; done < length && maxBlockSize > 0;)
     {
@@ -187,7 +191,12 @@ void GestureVoice::renderRingOutFade() noexcept
         {
             float* buffer = fadeOutBuffer[c].data() + done;
             for (int j = 0; j < count; ++j)
-                buffer[j] += (float) (length - done - j) * perSample * scratch[c][j];
+            {
+                const auto k = done + j;
+                const float closing = std::min (1.0f, (float) (ringOutSamples - k) * closingPerSample);
+                const float makingWay = startGain - (float) k * makeWayPerSample;
+                buffer[j] += std::max (0.0f, std::min (closing, makingWay)) * scratch[c][j];
+            }
         }
 
         done += count;

@@ -175,6 +175,7 @@ private:
     std::int64_t tailSamples = 0;
     std::int64_t tailLength = 0;
     std::int64_t tailFadeSamples = 1;
+    std::int64_t makeWayFadeSamples = 1; // the fade of tails that make way for newer ones
     bool stretchRendered = false;
 
     // The tails ringing out on `ringOut`: which of its modules ring, and for how many samples more.

@@ -25,9 +25,9 @@ namespace
         std::uint64_t fingerprint;
     };
     constexpr ReferenceFingerprint referenceGestureSequenceFingerprints[] = {
-        { 32, 0x2019e803a74b349dull },
-        { 100, 0xbfb746cde8f97575ull },
-        { 512, 0x9de56b93be89caeull },
+        { 32, 0xd58889e8a98366f2ull },
+        { 100, 0xf67393ffdbfc7e1full },
+        { 512, 0xf30fc71281fc5c2eull },
     };
 
     constexpr const char* allModules[] = { "stutter.on", "gate.on",    "filter.on", "pitch.on",
