@@ -22,25 +22,6 @@ namespace
     constexpr int scenarioLength = numScenarioPads * padSpacing + 2 * 48000;
     constexpr int liveEditAt = 6 * padSpacing + 13000;
 
-    struct Fnv1a
-    {
-        std::uint64_t hash = 0xcbf29ce484222325ull;
-
-        void add (const float* data, int numSamples)
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                std::uint32_t bits;
-                std::memcpy (&bits, data + i, sizeof (bits));
-                for (int b = 0; b < 4; ++b)
-                {
-                    hash ^= (bits >> (8 * b)) & 0xffu;
-                    hash *= 0x100000001b3ull;
-                }
-            }
-        }
-    };
-
     float inputSample (int channel, std::int64_t position)
     {
         auto noise = (std::uint32_t) (position * 2654435761u + (std::uint32_t) channel * 40503u);

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +38,27 @@ namespace testing_support
         EXPECT_NE (raw, nullptr) << id;
         return raw != nullptr ? raw->load() : 0.0f;
     }
+
+    /** A fingerprint of rendered audio, bit for bit (FNV-1a over the samples' bytes): equal
+        only when every sample is the same, down to the sign of a zero. */
+    struct Fnv1a
+    {
+        std::uint64_t hash = 0xcbf29ce484222325ull;
+
+        void add (const float* data, int numSamples)
+        {
+            for (int i = 0; i < numSamples; ++i)
+            {
+                std::uint32_t bits;
+                std::memcpy (&bits, data + i, sizeof (bits));
+                for (int b = 0; b < 4; ++b)
+                {
+                    hash ^= (bits >> (8 * b)) & 0xffu;
+                    hash *= 0x100000001b3ull;
+                }
+            }
+        }
+    };
 
     /** A play head whose position the test sets directly. */
     struct TestPlayHead final : public juce::AudioPlayHead

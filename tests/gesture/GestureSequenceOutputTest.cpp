@@ -34,25 +34,6 @@ namespace
                                            "delay.on",   "crush.on",   "tape.on",   "reverb.on",
                                            "divide.on",  "flanger.on", "drive.on",  "ringmod.on" };
 
-    struct Fnv1a
-    {
-        std::uint64_t hash = 0xcbf29ce484222325ull;
-
-        void add (const float* data, int numSamples)
-        {
-            for (int i = 0; i < numSamples; ++i)
-            {
-                std::uint32_t bits;
-                std::memcpy (&bits, data + i, sizeof (bits));
-                for (int b = 0; b < 4; ++b)
-                {
-                    hash ^= (bits >> (8 * b)) & 0xffu;
-                    hash *= 0x100000001b3ull;
-                }
-            }
-        }
-    };
-
     float inputSample (int channel, std::int64_t position)
     {
         auto noise = (std::uint32_t) (position * 2246822519u + (std::uint32_t) channel * 3266489917u);
