@@ -153,18 +153,20 @@ void GestureEngine::process (float* const* outputs, const float* const* dry, int
     // 2. Edits of the playing gesture and the macros are heard at once.
     refreshCurrentGesture (context);
 
-    // 3-5. Events of this block, in time order.
+    // 3. This block's events: pad events from the editor, MIDI notes and the trigger parameter.
     EventList<maxCollectedEvents> collected;
     collectEvents (collected, midi, numSamples, context);
 
+    // 4. Each event at the offset where it takes effect (a quantised press on its grid line),
+    // in time order.
     EventList<maxScheduledEvents> scheduled;
     scheduleEvents (collected, scheduled, numSamples, context);
 
-    // 6. Render between the events. A block of 0 samples renders nothing but still takes its
+    // 5. Render between the events. A block of 0 samples renders nothing but still takes its
     // starts and stops, which the next block then plays from its first sample.
     render (outputs, dry, numChannels, numSamples, scheduled, context);
 
-    // 7. Publish.
+    // 6. Publish.
     publishStatus();
 }
 
