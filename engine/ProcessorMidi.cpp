@@ -2,7 +2,6 @@
 // the parameters on the message thread, and the mappings file.
 
 #include "QuorvaneProcessor.h"
-#include "midi/MidiMappingsFile.h"
 
 using namespace midi_learn;
 
@@ -16,14 +15,14 @@ void QuorvaneProcessor::processMidiLearn (const juce::MidiBuffer& midi) noexcept
             continue;
 
         // Read anew for every message: a learn completed earlier in this block already counts.
-        const int target = learnTarget.load();
+        const int target = midiLearn.getLearnTarget();
 
         if (target < 0)
             dispatchLearnedMessage (message);
         else if (target < firstPadTarget)
-            learnMappedTarget (target, message);
+            midiLearn.learnMappedTarget (target, message);
         else if (target < numLearnTargets)
-            learnPadNote (target - firstPadTarget, message);
+            midiLearn.learnPadNote (target - firstPadTarget, message);
     }
 }
 
@@ -33,7 +32,7 @@ void QuorvaneProcessor::dispatchLearnedMessage (const LearnMessage& message) noe
 
     for (int k = 0; k < numMappedTargets; ++k)
     {
-        if (macroMappings[(size_t) k].load() != source)
+        if (midiLearn.getMacroMapping (k) != source)
             continue;
 
         if (k < numLearnableParameters)
@@ -61,66 +60,11 @@ void QuorvaneProcessor::dispatchLearnedMessage (const LearnMessage& message) noe
 
             // A bank switches once per press: the source has to be released before it switches again.
             if (pressed && ! bankTargetHeld[(size_t) bank])
-                pendingBank.store (bank);
+                midiLearn.requestBank (bank);
 
             bankTargetHeld[(size_t) bank] = pressed;
         }
     }
-}
-
-void QuorvaneProcessor::learnMappedTarget (int target, const LearnMessage& message) noexcept
-{
-    if (message.kind == LearnMessage::controller)
-    {
-        if (! isLearnableController (message.number))
-            return;
-
-        macroMappings[(size_t) target].store (message.number);
-        completeLearn();
-    }
-    else if (message.kind == LearnMessage::noteOn)
-    {
-        // A note that plays a pad is refused: the editor shows which pad holds it, and the learn stays armed.
-        for (const auto& padNote : padNotes)
-        {
-            if (padNote.load() == message.number)
-            {
-                learnConflictNote.store (message.number);
-                return;
-            }
-        }
-
-        macroMappings[(size_t) target].store (noteMapping (message.number));
-        completeLearn();
-    }
-}
-
-void QuorvaneProcessor::learnPadNote (int pad, const LearnMessage& message) noexcept
-{
-    if (message.kind != LearnMessage::noteOn)
-        return;
-
-    const int note = message.number;
-
-    // The note leaves any other pad, which goes back to its default note, or to none when
-    // that note is taken: by this pad now, or by any other pad.
-    for (int j = 0; j < numPads; ++j)
-        if (j != pad && padNotes[(size_t) j].load() == note)
-            padNotes[(size_t) j].store (defaultNoteUnlessTaken (j, pad, note));
-
-    // ... and any target it was mapped to.
-    for (auto& mapping : macroMappings)
-        if (mapping.load() == noteMapping (note))
-            mapping.store (noMapping);
-
-    padNotes[(size_t) pad].store (note);
-    completeLearn();
-}
-
-void QuorvaneProcessor::completeLearn() noexcept
-{
-    learnTarget.store (learnNone);
-    midiMappingsDirty.store (true);
 }
 
 //==============================================================================
@@ -149,27 +93,13 @@ void QuorvaneProcessor::resetPadNote (int pad)
     if (! juce::isPositiveAndBelow (pad, numPads))
         return;
 
-    padNotes[(size_t) pad].store (defaultNoteUnlessTaken (pad, -1, -1));
+    midiLearn.resetPadNote (pad);
     markMidiMappingsDirty();
-}
-
-int QuorvaneProcessor::defaultNoteUnlessTaken (int pad, int learningPad, int learnedNote) const noexcept
-{
-    // No two pads ever share a note: a pad whose default another pad holds gets none.
-    const int note = defaultPadNote (pad);
-    if (note == learnedNote)
-        return -1;
-
-    for (int j = 0; j < numPads; ++j)
-        if (j != pad && j != learningPad && padNotes[(size_t) j].load() == note)
-            return -1;
-
-    return note;
 }
 
 void QuorvaneProcessor::markMidiMappingsDirty()
 {
-    midiMappingsDirty.store (true);
+    midiLearn.markMappingsChanged();
     triggerAsyncUpdate();
 }
 
@@ -181,10 +111,10 @@ juce::File QuorvaneProcessor::getMidiMappingsFile() const
 
 void QuorvaneProcessor::loadMidiMappings()
 {
-    midi_mappings_file::read (getMidiMappingsFile(), macroMappings, padNotes);
+    midiLearn.loadFrom (getMidiMappingsFile());
 }
 
 void QuorvaneProcessor::saveMidiMappings()
 {
-    midi_mappings_file::write (getMidiMappingsFile(), macroMappings, padNotes);
+    midiLearn.saveTo (getMidiMappingsFile());
 }

@@ -79,20 +79,17 @@ void QuorvaneProcessor::readLegacyMidiMappings (const juce::ValueTree& restored)
         return;
 
     bool anyMapped = false;
-    for (int target = 0; target < (int) macroMappings.size(); ++target)
+    for (int target = 0; target < midi_learn::numMappedTargets; ++target)
     {
         const int mapping =
             state_values::readIndex (restored.getProperty (state_properties::legacyMacroCC (target)), -1,
                                      std::numeric_limits<int>::min(), std::numeric_limits<int>::max());
-        macroMappings[(size_t) target].store (mapping);
+        midiLearn.setMacroMapping (target, mapping);
         anyMapped = anyMapped || mapping != -1;
     }
 
     if (anyMapped)
-    {
-        midiMappingsDirty.store (true);
-        triggerAsyncUpdate();
-    }
+        markMidiMappingsDirty();
 }
 
 //==============================================================================
@@ -104,47 +101,34 @@ void QuorvaneProcessor::replaceWholeState (juce::ValueTree newState)
 void QuorvaneProcessor::pushUndoSnapshot()
 {
     gestureBank.flushDirtySlot();
-    undoStack.push_back (apvts.copyState());
-
-    if (undoStack.size() > maxUndoSteps)
-        undoStack.erase (undoStack.begin());
-
-    redoStack.clear();
-}
-
-namespace
-{
-    /** Moves the newest snapshot of `from` into the live state, and the live state onto `to`. */
-    template <typename ReplaceFn>
-    bool stepHistory (std::vector<juce::ValueTree>& from, std::vector<juce::ValueTree>& to, GestureBank& bank,
-                      juce::AudioProcessorValueTreeState& apvts, ReplaceFn&& replace)
-    {
-        if (from.empty())
-            return false;
-
-        bank.flushDirtySlot();
-        to.push_back (apvts.copyState());
-
-        // The screen and keyboard settings are not part of the history.
-        auto snapshot = from.back().createCopy();
-        state_properties::keepUiOnlyProperties (snapshot, bank.getLiveState());
-        replace (snapshot);
-
-        from.pop_back();
-        return true;
-    }
+    undoHistory.push (apvts.copyState());
 }
 
 bool QuorvaneProcessor::undo()
 {
-    return stepHistory (undoStack, redoStack, gestureBank, apvts,
-                        [this] (const juce::ValueTree& t) { replaceWholeState (t); });
+    if (! undoHistory.canUndo())
+        return false;
+
+    gestureBank.flushDirtySlot();
+    restoreFromHistory (undoHistory.stepBack (apvts.copyState()));
+    return true;
 }
 
 bool QuorvaneProcessor::redo()
 {
-    return stepHistory (redoStack, undoStack, gestureBank, apvts,
-                        [this] (const juce::ValueTree& t) { replaceWholeState (t); });
+    if (! undoHistory.canRedo())
+        return false;
+
+    gestureBank.flushDirtySlot();
+    restoreFromHistory (undoHistory.stepForward (apvts.copyState()));
+    return true;
+}
+
+void QuorvaneProcessor::restoreFromHistory (juce::ValueTree snapshot)
+{
+    // The screen and keyboard settings are not part of the history.
+    state_properties::keepUiOnlyProperties (snapshot, gestureBank.getLiveState());
+    replaceWholeState (std::move (snapshot));
 }
 
 void QuorvaneProcessor::toggleAB()

@@ -45,12 +45,6 @@ QuorvaneProcessor::QuorvaneProcessor()
     for (auto& value : learnedParameterValues)
         value.store (-1);
 
-    for (auto& mapping : macroMappings)
-        mapping.store (midi_learn::noMapping);
-
-    for (int pad = 0; pad < numPads; ++pad)
-        padNotes[(size_t) pad].store (midi_learn::defaultPadNote (pad));
-
     loadMidiMappings();
 }
 
@@ -59,7 +53,7 @@ QuorvaneProcessor::~QuorvaneProcessor()
     cancelPendingUpdate();
 
     // A learned mapping whose save is still waiting would otherwise be lost.
-    if (midiMappingsDirty.exchange (false))
+    if (midiLearn.takeMappingsChanged())
         saveMidiMappings();
 }
 
@@ -251,7 +245,7 @@ void QuorvaneProcessor::processEnabled (juce::AudioBuffer<float>& buffer, juce::
     settings.repeatDiv = repeatDivParam->load() > 0.5f;
     std::array<int, numPads> padNoteTable;
     for (size_t pad = 0; pad < padNoteTable.size(); ++pad)
-        padNoteTable[pad] = padNotes[pad].load();
+        padNoteTable[pad] = midiLearn.getPadNote ((int) pad);
     settings.padNoteTable = padNoteTable.data();
     lastTriggerState = triggerOn;
 
@@ -308,11 +302,11 @@ void QuorvaneProcessor::handleAsyncUpdate()
 {
     applyLearnedParameterValues();
 
-    if (midiMappingsDirty.exchange (false))
+    if (midiLearn.takeMappingsChanged())
         saveMidiMappings();
 
     // A bank pressed through MIDI.
-    const int bank = pendingBank.exchange (-1);
+    const int bank = midiLearn.takePendingBank();
     if (bank >= 0)
         setActiveBank (juce::jmin (bank, numBanks - 1));
 }

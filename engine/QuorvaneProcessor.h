@@ -4,7 +4,6 @@
 
 #include <array>
 #include <atomic>
-#include <vector>
 
 #include "capture/CaptureBuffer.h"
 #include "dsp/OutputLimiter.h"
@@ -16,6 +15,7 @@
 #include "state/GestureBank.h"
 #include "state/PresetManager.h"
 #include "state/RootProperties.h"
+#include "state/UndoHistory.h"
 
 /** The plug-in processor: owns the parameters, the gestures, the engine and the
     output stage, and fixes the order in which everything runs in each block. */
@@ -67,13 +67,13 @@ public:
     /** Gives a pad its default note back (none when another pad holds that note) and saves the mappings. */
     void resetPadNote (int pad);
 
-    /** Saves the mappings soon; the editor calls it after clearing an entry of macroMappings. */
+    /** Saves the mappings soon; the editor calls it after clearing a mapping. */
     void markMidiMappingsDirty();
 
     /** "midi-mappings.xml" in the presets folder. */
     juce::File getMidiMappingsFile() const;
 
-    /** Reads the mappings file into macroMappings and padNotes; a missing or damaged file changes nothing. */
+    /** Reads the mappings file into the learn tables; a missing or damaged file changes nothing. */
     void loadMidiMappings();
 
     /** Writes both tables to the mappings file, replacing it. */
@@ -88,28 +88,29 @@ public:
     bool undo();
     /** Steps forward one snapshot; false when there is none. The UI settings stay as they are. */
     bool redo();
+    /** The undo and redo steps, for what can be undone or redone. */
+    const UndoHistory& getUndoHistory() const noexcept { return undoHistory; }
+    /** Forgets every undo and redo step. */
+    void clearUndoHistory() { undoHistory.clear(); }
+
     /** Swaps the live state with the alternate one (taking the live one as the alternate the first time). */
     void toggleAB();
     /** Makes the live state the alternate one. */
     void storeAB();
+    /** True while the alternate state that toggleAB swapped in is the live one. */
+    bool isShowingB() const noexcept { return abShowingB; }
     /** Replaces the live state with a copy of a tree and reloads the gestures from it. */
     void loadStateTree (const juce::ValueTree& tree);
 
-    static constexpr size_t maxUndoSteps = 16;
-
     //==============================================================================
-    juce::AudioProcessorValueTreeState apvts;
-    GestureBank gestureBank { apvts };
-
     /** The root properties of the live state (UI settings, intensity, preset name), read and
         written safely against a save or restore on the host's thread. Message thread. */
     RootProperties& getRootProperties() noexcept { return rootProperties; }
 
-    /** Starts and stops the gestures and renders the wet signal. */
-    GestureEngine engine;
-
-    /** User and factory presets and the favourites (message thread). */
-    PresetManager presetManager { apvts, {}, [this] { gestureBank.flushDirtySlot(); } };
+    /** The MIDI-learn tables: the editor arms and cancels learns, clears mappings and takes a
+        refused note through them. */
+    MidiLearnTables& getMidiLearn() noexcept { return midiLearn; }
+    const MidiLearnTables& getMidiLearn() const noexcept { return midiLearn; }
 
     /** The musical time of the last block (audio thread; tests read it between blocks). */
     const TransportClock& getTransport() const noexcept { return transport; }
@@ -117,46 +118,52 @@ public:
     /** The follower of an incoming MIDI clock (audio thread; tests read it between blocks). */
     const MidiClockFollower& getMidiClock() const noexcept { return midiClock; }
 
-    // MIDI learn tables. The editor arms and cancels learns (learnTarget), clears mappings and
-    // takes learnConflictNote; the learn pass on the audio thread completes learns, publishes
-    // conflicts and bank presses; the message thread (handleAsyncUpdate) takes midiMappingsDirty
-    // and pendingBank.
-    std::atomic<bool> midiMappingsDirty { false };
-    std::atomic<int> learnTarget { learnNone };
-    std::array<std::atomic<int>, midi_learn::numMappedTargets> macroMappings; // see the mapping encoding
-    std::array<std::atomic<int>, numPads> padNotes;                           // -1 = no note
-    std::atomic<int> learnConflictNote { -1 };
-    std::atomic<int> pendingBank { -1 };
-
-private:
-    RootProperties rootProperties { gestureBank };
-
-    /** Puts a tree in place of the live state, keeping the current bank (message thread). */
-    void replaceWholeState (juce::ValueTree newState);
-    void readLegacyMidiMappings (const juce::ValueTree& restored);
-
-    TransportClock transport;
-
-public:
-    /** The last 12 seconds of input, written while the effect is on; the waveform display reads it. */
-    CaptureBuffer captureBuffer;
-
-private:
-    OutputLimiter limiter;
-    juce::AudioBuffer<float> dryBuffer;
-    juce::SmoothedValue<float> dryWetSmoothed { 1.0f };
-    juce::SmoothedValue<float> outputGainSmoothed { 1.0f };
-
-public:
     // Written by the audio thread once per block (the source first), read by the editor.
     std::atomic<double> currentBpm { 120.0 };
     std::atomic<int> tempoSource { tempoFromInternalClock };
 
+    //==============================================================================
+    // The parts the processor owns and the editor works with.
+
+    juce::AudioProcessorValueTreeState apvts;
+    GestureBank gestureBank { apvts };
+
+    /** Starts and stops the gestures and renders the wet signal. */
+    GestureEngine engine;
+
+    /** User and factory presets and the favourites (message thread). */
+    PresetManager presetManager { apvts, {}, [this] { gestureBank.flushDirtySlot(); } };
+
+    /** The last 12 seconds of input, written while the effect is on; the waveform display reads it. */
+    CaptureBuffer captureBuffer;
+
 private:
+    //==============================================================================
+    /** Puts a tree in place of the live state, keeping the current bank (message thread). */
+    void replaceWholeState (juce::ValueTree newState);
+    /** Puts a snapshot from the history in place of the live state, keeping the UI settings. */
+    void restoreFromHistory (juce::ValueTree snapshot);
+    void readLegacyMidiMappings (const juce::ValueTree& restored);
+
     void followMidiClock (const juce::MidiBuffer& midi, int numSamples) noexcept;
     TempoSource chooseTempoSource (int numSamples) noexcept;
     void processEnabled (juce::AudioBuffer<float>& buffer, juce::MidiBuffer& midi) noexcept;
     void applyOutputStage (juce::AudioBuffer<float>& buffer, int numChannels, int numSamples) noexcept;
+
+    /** Completes an armed learn, or applies learned controllers and notes; leaves the buffer as it is. */
+    void processMidiLearn (const juce::MidiBuffer& midi) noexcept;
+    void dispatchLearnedMessage (const midi_learn::LearnMessage& message) noexcept;
+
+    void applyLearnedParameterValues();
+
+    //==============================================================================
+    RootProperties rootProperties { gestureBank };
+
+    TransportClock transport;
+    OutputLimiter limiter;
+    juce::AudioBuffer<float> dryBuffer;
+    juce::SmoothedValue<float> dryWetSmoothed { 1.0f };
+    juce::SmoothedValue<float> outputGainSmoothed { 1.0f };
 
     MidiClockFollower midiClock;
     int internalClockSamplesBehind = 0; // length of the last block when it ran on the internal clock
@@ -164,13 +171,11 @@ private:
 
     bool lastTriggerState = false;
 
-public:
-    // Whole-state snapshots, newest last; message thread only.
-    std::vector<juce::ValueTree> undoStack, redoStack;
+    // Message thread only.
+    UndoHistory undoHistory;
     juce::ValueTree abAlternate;
     bool abShowingB = false;
 
-private:
     // Raw parameter values read by the audio thread (plain units).
     std::atomic<float>* enabledParam = nullptr;
     std::atomic<float>* dryWetParam = nullptr;
@@ -184,18 +189,7 @@ private:
     std::atomic<float>* repeatDivParam = nullptr;
     std::atomic<float>* clockBpmParam = nullptr;
 
-    /** Completes an armed learn, or applies learned controllers and notes; leaves the buffer as it is. */
-    void processMidiLearn (const juce::MidiBuffer& midi) noexcept;
-    void dispatchLearnedMessage (const midi_learn::LearnMessage& message) noexcept;
-    void learnMappedTarget (int target, const midi_learn::LearnMessage& message) noexcept;
-    void learnPadNote (int pad, const midi_learn::LearnMessage& message) noexcept;
-    void completeLearn() noexcept;
-
-    /** A pad's default note, or -1 when another pad holds it; while `learningPad` learns
-        `learnedNote`, that pad counts as holding the learned note. */
-    int defaultNoteUnlessTaken (int pad, int learningPad, int learnedNote) const noexcept;
-
-    void applyLearnedParameterValues();
+    MidiLearnTables midiLearn;
 
     // Set once by the constructor.
     std::array<juce::RangedAudioParameter*, midi_learn::numLearnableParameters> learnableParameters {};

@@ -163,10 +163,10 @@ TEST (PluginState, LegacyControllerAssignmentsCountOnlyWithoutAMappingsFile)
         QuorvaneProcessor p;
         ASSERT_FALSE (config.midiMappingsFile().existsAsFile());
         restoreState (p, legacy);
-        EXPECT_EQ (p.macroMappings[2].load(), 5);
-        EXPECT_EQ (p.macroMappings[9].load(), 130);
-        EXPECT_EQ (p.macroMappings[4].load(), -1);
-        EXPECT_EQ (p.macroMappings[0].load(), -1);
+        EXPECT_EQ (p.getMidiLearn().getMacroMapping (2), 5);
+        EXPECT_EQ (p.getMidiLearn().getMacroMapping (9), 130);
+        EXPECT_EQ (p.getMidiLearn().getMacroMapping (4), -1);
+        EXPECT_EQ (p.getMidiLearn().getMacroMapping (0), -1);
         EXPECT_EQ ((int) p.apvts.state.getProperty ("macroCC2"), 5); // stays in the tree
 
         ASSERT_TRUE (pumpMessagesUntil ([&] { return config.midiMappingsFile().existsAsFile(); }));
@@ -177,11 +177,11 @@ TEST (PluginState, LegacyControllerAssignmentsCountOnlyWithoutAMappingsFile)
 
     // With the file in place, the file's mappings stay.
     QuorvaneProcessor p;
-    EXPECT_EQ (p.macroMappings[2].load(), 5);
+    EXPECT_EQ (p.getMidiLearn().getMacroMapping (2), 5);
     const auto other = editedState (source, [] (juce::ValueTree& t) { t.setProperty ("macroCC2", 7, nullptr); });
     restoreState (p, other);
-    EXPECT_EQ (p.macroMappings[2].load(), 5);
-    EXPECT_EQ (p.macroMappings[9].load(), 130);
+    EXPECT_EQ (p.getMidiLearn().getMacroMapping (2), 5);
+    EXPECT_EQ (p.getMidiLearn().getMacroMapping (9), 130);
 }
 
 TEST (PluginState, HostileBlobsChangeNothing)
@@ -385,7 +385,7 @@ TEST (UndoHistory, KeepsSixteenStepsAndUndoesInOrder)
         setParam (p.apvts, "delay.mix", (float) i);
         p.pushUndoSnapshot();
     }
-    EXPECT_EQ (p.undoStack.size(), 16u);
+    EXPECT_EQ (p.getUndoHistory().getNumUndoSteps(), 16u);
     setParam (p.apvts, "delay.mix", 99.0f);
 
     for (int i = 0; i < 16; ++i)
@@ -395,14 +395,14 @@ TEST (UndoHistory, KeepsSixteenStepsAndUndoesInOrder)
         EXPECT_FLOAT_EQ (p.gestureBank.slots[0].get (indexOf ("delay.mix")), (float) (16 - i));
     }
     EXPECT_FALSE (p.undo());
-    EXPECT_EQ (p.redoStack.size(), 16u);
+    EXPECT_EQ (p.getUndoHistory().getNumRedoSteps(), 16u);
 
     ASSERT_TRUE (p.redo());
     EXPECT_FLOAT_EQ (getParam (p.apvts, "delay.mix"), 2.0f);
-    EXPECT_EQ (p.undoStack.size() + p.redoStack.size(), 16u);
+    EXPECT_EQ (p.getUndoHistory().getNumUndoSteps() + p.getUndoHistory().getNumRedoSteps(), 16u);
 
     p.pushUndoSnapshot();
-    EXPECT_TRUE (p.redoStack.empty());
+    EXPECT_FALSE (p.getUndoHistory().canRedo());
     EXPECT_FALSE (p.redo());
 }
 
@@ -443,12 +443,12 @@ TEST (UndoHistory, AlternateStateSwapsBackAndForth)
     setParam (p.apvts, "filter.cutoff", 5000.0f);
 
     p.toggleAB();
-    EXPECT_TRUE (p.abShowingB);
+    EXPECT_TRUE (p.isShowingB());
     EXPECT_NEAR (getParam (p.apvts, "filter.cutoff"), 300.0f, 0.5f);
-    EXPECT_EQ (p.undoStack.size(), 1u);
+    EXPECT_EQ (p.getUndoHistory().getNumUndoSteps(), 1u);
 
     p.toggleAB();
-    EXPECT_FALSE (p.abShowingB);
+    EXPECT_FALSE (p.isShowingB());
     EXPECT_NEAR (getParam (p.apvts, "filter.cutoff"), 5000.0f, 0.5f);
 
     QuorvaneProcessor other;

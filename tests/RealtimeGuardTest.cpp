@@ -57,7 +57,7 @@ TEST (RealtimeGuard, BlocksWithSysExOfAnyLengthDoNotAllocate)
     ScopedConfigFolder config;
     PreparedProcessor p (48000.0, 512);
     p.set (global_parameters::quantize, 0.0f);
-    p->macroMappings[0].store (30); // a learned controller is dispatched in the same blocks
+    p->getMidiLearn().setMacroMapping (0, 30); // a learned controller is dispatched in the same blocks
 
     for (int length : { 8, 9, 64, 1024 })
     {

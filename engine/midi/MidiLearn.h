@@ -2,6 +2,9 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include <array>
+#include <atomic>
+
 #include "gesture/GestureRecord.h" // numPads, numBanks
 
 /** What a MIDI learn is waiting for: one of the twelve mapped targets (eight
@@ -98,3 +101,82 @@ namespace midi_learn
         }
     };
 }
+
+/** The MIDI-learn tables the editor and the audio thread share: the armed learn target, the
+    mapping of each mapped target, the note of each pad, a refused note, a bank pressed through
+    MIDI and the mappings-changed flag. Every member is an atomic, so that the learn pass on the
+    audio thread neither locks nor allocates.
+
+    The editor arms and cancels learns, clears mappings, resets pad notes and takes the refused
+    note; the learn pass completes learns, publishes refused notes and bank presses; the message
+    thread takes the changed flag (to save the mappings file) and the bank press. */
+class MidiLearnTables
+{
+public:
+    /** No learn armed, no mappings, every pad on its default note. */
+    MidiLearnTables() noexcept;
+
+    /** The armed LearnTarget, learnNone when no learn waits. */
+    int getLearnTarget() const noexcept { return learnTarget.load(); }
+    /** Arms a learn for a target, or cancels the armed one with learnNone. */
+    void setLearnTarget (int target) noexcept { learnTarget.store (target); }
+
+    /** A mapped target's mapping (see the mapping encoding), noMapping when none. */
+    int getMacroMapping (int target) const noexcept { return macroMappings[(size_t) target].load(); }
+    void setMacroMapping (int target, int mapping) noexcept { macroMappings[(size_t) target].store (mapping); }
+
+    /** A pad's note, -1 when it has none. */
+    int getPadNote (int pad) const noexcept { return padNotes[(size_t) pad].load(); }
+    void setPadNote (int pad, int note) noexcept { padNotes[(size_t) pad].store (note); }
+
+    /** Gives a pad its default note back, or none when another pad holds that note. */
+    void resetPadNote (int pad) noexcept;
+
+    /** The note that a learn refused because a pad plays it, -1 when none waits. */
+    int getLearnConflictNote() const noexcept { return learnConflictNote.load(); }
+    /** Takes the refused note, leaving none; the editor shows which pad holds it. */
+    int takeLearnConflictNote() noexcept { return learnConflictNote.exchange (-1); }
+    void publishLearnConflict (int note) noexcept { learnConflictNote.store (note); }
+
+    /** The bank (0..3) last pressed through MIDI and not yet switched to, -1 when none. */
+    int getPendingBank() const noexcept { return pendingBank.load(); }
+    /** Takes the pressed bank, leaving none. */
+    int takePendingBank() noexcept { return pendingBank.exchange (-1); }
+    void requestBank (int bank) noexcept { pendingBank.store (bank); }
+
+    /** Marks the tables as changed since they were last saved. */
+    void markMappingsChanged() noexcept { midiMappingsDirty.store (true); }
+    /** True from a change until the tables are saved. */
+    bool haveMappingsChanged() const noexcept { return midiMappingsDirty.load(); }
+    /** True once after each change, for the one who saves them. */
+    bool takeMappingsChanged() noexcept { return midiMappingsDirty.exchange (false); }
+
+    /** Completes a learn armed for a mapped target (0..11) with a learnable controller or a
+        note-on. A note that plays a pad is refused and published; the learn stays armed. */
+    void learnMappedTarget (int target, const midi_learn::LearnMessage& message) noexcept;
+
+    /** Completes a learn armed for a pad with a note-on; the note leaves any other pad and any
+        target mapped to it. */
+    void learnPadNote (int pad, const midi_learn::LearnMessage& message) noexcept;
+
+    /** Reads the mappings file into the tables; a missing or damaged file changes nothing. */
+    void loadFrom (const juce::File& file);
+    /** Writes both tables to the mappings file, replacing it. */
+    void saveTo (const juce::File& file) const;
+
+private:
+    void completeLearn() noexcept;
+
+    /** A pad's default note, or -1 when another pad holds it; while `learningPad` learns
+        `learnedNote`, that pad counts as holding the learned note. */
+    int defaultNoteUnlessTaken (int pad, int learningPad, int learnedNote) const noexcept;
+
+    std::atomic<bool> midiMappingsDirty { false };
+    std::atomic<int> learnTarget { learnNone };
+    std::array<std::atomic<int>, midi_learn::numMappedTargets> macroMappings; // see the mapping encoding
+    std::array<std::atomic<int>, numPads> padNotes;                           // -1 = no note
+    std::atomic<int> learnConflictNote { -1 };
+    std::atomic<int> pendingBank { -1 };
+
+    JUCE_DECLARE_NON_COPYABLE (MidiLearnTables)
+};

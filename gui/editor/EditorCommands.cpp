@@ -400,11 +400,11 @@ juce::PopupMenu QuorvaneEditor::createBankMenu (int bank)
     menu.addSeparator();
     menu.addItem (bankMenuLearn, "MIDI Learn (controller or note)");
 
-    const int mapping = processorRef.macroMappings[(size_t) (firstBankLearnTarget + bank)].load();
+    const int mapping = processorRef.getMidiLearn().getMacroMapping (firstBankLearnTarget + bank);
     if (mapping != -1)
         menu.addItem (bankMenuRemoveAssignment, "Remove assignment (" + mappingText (mapping) + ")");
 
-    if (processorRef.learnTarget.load() >= 0)
+    if (processorRef.getMidiLearn().getLearnTarget() >= 0)
         menu.addItem (bankMenuCancelLearn, "Cancel ongoing learn");
 
     return menu;
@@ -425,16 +425,16 @@ std::function<void (int)> QuorvaneEditor::bankMenuHandler (int bank)
 
         if (result == bankMenuLearn)
         {
-            owner.learnTarget.store ((int) target);
+            owner.getMidiLearn().setLearnTarget ((int) target);
         }
         else if (result == bankMenuRemoveAssignment)
         {
-            owner.macroMappings[target].exchange (-1);
+            owner.getMidiLearn().setMacroMapping ((int) target, midi_learn::noMapping);
             owner.markMidiMappingsDirty();
         }
         else if (result == bankMenuCancelLearn)
         {
-            owner.learnTarget.store (learnNone);
+            owner.getMidiLearn().setLearnTarget (learnNone);
         }
         else
         {
@@ -453,11 +453,11 @@ juce::PopupMenu QuorvaneEditor::createKnobLearnMenu (int target) const
     juce::PopupMenu menu;
     menu.addItem (knobMenuLearn, "MIDI Learn (controller or note)");
 
-    const int mapping = processorRef.macroMappings[(size_t) target].load();
+    const int mapping = processorRef.getMidiLearn().getMacroMapping (target);
     if (mapping != -1)
         menu.addItem (knobMenuRemoveAssignment, "Remove assignment (" + mappingText (mapping) + ")");
 
-    if (processorRef.learnTarget.load() >= 0)
+    if (processorRef.getMidiLearn().getLearnTarget() >= 0)
         menu.addItem (knobMenuCancelLearn, "Cancel ongoing learn");
 
     return menu;
@@ -476,16 +476,16 @@ std::function<void (int)> QuorvaneEditor::knobMenuHandler (int target)
 
         if (result == knobMenuLearn)
         {
-            owner.learnTarget.store (target);
+            owner.getMidiLearn().setLearnTarget (target);
         }
         else if (result == knobMenuRemoveAssignment)
         {
-            owner.macroMappings[(size_t) target].exchange (-1);
+            owner.getMidiLearn().setMacroMapping (target, midi_learn::noMapping);
             owner.markMidiMappingsDirty();
         }
         else if (result == knobMenuCancelLearn)
         {
-            owner.learnTarget.store (learnNone);
+            owner.getMidiLearn().setLearnTarget (learnNone);
         }
     };
 }

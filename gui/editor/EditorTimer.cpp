@@ -82,8 +82,8 @@ void QuorvaneEditor::timerCallback()
         && getLocalBounds().contains (getMouseXYRelative()))
         grabKeyboardFocus();
 
-    undoButton.setEnabled (! processorRef.undoStack.empty());
-    redoButton.setEnabled (! processorRef.redoStack.empty());
+    undoButton.setEnabled (processorRef.getUndoHistory().canUndo());
+    redoButton.setEnabled (processorRef.getUndoHistory().canRedo());
 
     const int currentBank = bank.currentBank.load();
 
@@ -117,7 +117,7 @@ void QuorvaneEditor::timerCallback()
         lastTempoSource = source;
     }
 
-    if (processorRef.learnTarget.load() >= 0)
+    if (processorRef.getMidiLearn().getLearnTarget() >= 0)
         tempoLabel.setText ("MIDI LEARN", juce::dontSendNotification);
     else
         tempoLabel.setText (juce::String (shownTempo(), 1)
@@ -159,7 +159,7 @@ void QuorvaneEditor::followStoredPresetName()
 
 void QuorvaneEditor::showLearnConflict()
 {
-    const int note = processorRef.learnConflictNote.exchange (-1);
+    const int note = processorRef.getMidiLearn().takeLearnConflictNote();
 
     if (note >= 0)
     {
@@ -168,7 +168,7 @@ void QuorvaneEditor::showLearnConflict()
 
         for (int i = 0; i < numPads; ++i)
         {
-            if (processorRef.padNotes[(size_t) i].load() == note)
+            if (processorRef.getMidiLearn().getPadNote (i) == note)
             {
                 pad = i;
                 break;

@@ -131,7 +131,9 @@ void GesturePad::applyKeyCommand (int command)
             }
             break;
 
-        case PadCommand::learnNote: processorRef.learnTarget.store (midi_learn::firstPadTarget + padIndex); break;
+        case PadCommand::learnNote:
+            processorRef.getMidiLearn().setLearnTarget (midi_learn::firstPadTarget + padIndex);
+            break;
 
         case PadCommand::restoreDefaultNote:
             processorRef.resetPadNote (padIndex);
@@ -161,7 +163,7 @@ juce::PopupMenu GesturePad::createContextMenu() const
         return i;
     };
 
-    const int note = processorRef.padNotes[(size_t) padIndex].load();
+    const int note = processorRef.getMidiLearn().getPadNote (padIndex);
     const int defaultNote = midi_learn::defaultPadNote (padIndex);
 
     juce::PopupMenu menu;

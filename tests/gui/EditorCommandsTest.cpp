@@ -110,8 +110,8 @@ TEST (EditorCommands, EachCommandMakesTheUndoStepsAndStopRequestsOfItsTable)
 
         c.run (*f.editor, p);
 
-        EXPECT_EQ (p.undoStack.size(), c.undoSteps);
-        EXPECT_EQ (p.redoStack.size(), c.redoSteps);
+        EXPECT_EQ (p.getUndoHistory().getNumUndoSteps(), c.undoSteps);
+        EXPECT_EQ (p.getUndoHistory().getNumRedoSteps(), c.redoSteps);
         EXPECT_EQ (p.engine.stopRequest.load(), c.stopRequest);
     }
 }
@@ -186,7 +186,7 @@ TEST (EditorCommands, PresetBoxLoadsWithAnUndoStepAndTheArrowsWrapAround)
     ASSERT_GT (count, 2);
 
     box.setSelectedItemIndex (1, juce::sendNotificationSync);
-    EXPECT_EQ (f.processor.undoStack.size(), 1u);
+    EXPECT_EQ (f.processor.getUndoHistory().getNumUndoSteps(), 1u);
     EXPECT_EQ (f.root (ids::currentPresetName).toString(), box.getItemText (1));
 
     struct Step
@@ -476,7 +476,7 @@ TEST (EditorCommands, SaveDialogWritesNothingOnCancelOrABlankName)
 TEST (EditorCommands, ClosingTheEditorWithTheDialogOrAMenuOpenLeavesTheirHandlersHarmless)
 {
     EditorFixture f;
-    f.processor.macroMappings[8].store (20);
+    f.processor.getMidiLearn().setMacroMapping (8, 20);
 
     Access::openSaveDialog (*f.editor);
     juce::Component::SafePointer<juce::AlertWindow> dialog (Access::saveDialog (*f.editor));
@@ -495,8 +495,8 @@ TEST (EditorCommands, ClosingTheEditorWithTheDialogOrAMenuOpenLeavesTheirHandler
     lateBankAnswer (6);
     lateKnobAnswer (1);
 
-    EXPECT_EQ (f.processor.macroMappings[8].load(), 20);
-    EXPECT_EQ (f.processor.learnTarget.load(), (int) learnNone);
+    EXPECT_EQ (f.processor.getMidiLearn().getMacroMapping (8), 20);
+    EXPECT_EQ (f.processor.getMidiLearn().getLearnTarget(), (int) learnNone);
     EXPECT_FALSE (f.config.presetsFolder().getChildFile ("Kept Out.brevatone").exists());
 }
 
@@ -612,9 +612,9 @@ TEST (EditorCommands, BankAndKnobMenusShowTheirItems)
                (std::vector<juce::String> { "1 MIDI Learn (controller or note)" }));
 
     p.gestureBank.copyBank (0);
-    p.macroMappings[9].store (128 + 36);
-    p.macroMappings[5].store (7);
-    p.learnTarget.store (2);
+    p.getMidiLearn().setMacroMapping (9, 128 + 36);
+    p.getMidiLearn().setMacroMapping (5, 7);
+    p.getMidiLearn().setLearnTarget (2);
 
     EXPECT_EQ (menuTexts (Access::bankMenu (e, 1)),
                (std::vector<juce::String> { "[Bank 2]", "1 Regenerate Ctrl+R", "2 Clear Ctrl+Backspace",
@@ -659,20 +659,20 @@ TEST (EditorCommands, KnobLearnThenAControllerWritesTheMappingsFileAndRemoveClea
     };
 
     Access::knobMenuHandler (*f.editor, 6) (1);
-    EXPECT_EQ (p.learnTarget.load(), 6);
+    EXPECT_EQ (p.getMidiLearn().getLearnTarget(), 6);
     sendController (33);
-    ASSERT_EQ (p.macroMappings[6].load(), 33);
+    ASSERT_EQ (p.getMidiLearn().getMacroMapping (6), 33);
     p.handleAsyncUpdate();
     EXPECT_EQ (mappingInFile (6), 33);
 
     Access::bankMenuHandler (*f.editor, 3) (5);
-    EXPECT_EQ (p.learnTarget.load(), 11);
+    EXPECT_EQ (p.getMidiLearn().getLearnTarget(), 11);
     Access::bankMenuHandler (*f.editor, 3) (7);
-    EXPECT_EQ (p.learnTarget.load(), (int) learnNone);
+    EXPECT_EQ (p.getMidiLearn().getLearnTarget(), (int) learnNone);
 
     Access::knobMenuHandler (*f.editor, 6) (2);
-    EXPECT_EQ (p.macroMappings[6].load(), -1);
-    EXPECT_TRUE (p.midiMappingsDirty.load());
+    EXPECT_EQ (p.getMidiLearn().getMacroMapping (6), -1);
+    EXPECT_TRUE (p.getMidiLearn().haveMappingsChanged());
     p.handleAsyncUpdate();
     EXPECT_EQ (mappingInFile (6), -1);
 }

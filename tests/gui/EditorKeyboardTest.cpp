@@ -389,7 +389,7 @@ TEST (EditorKeyboard, CtrlShortcutsAreRecognisedInEitherCaseAndConsumedOverEmpty
 {
     KeyboardFixture f;
     const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
-    const auto undoSteps = f.processor.undoStack.size();
+    const auto undoSteps = f.processor.getUndoHistory().getNumUndoSteps();
 
     for (const int key : { (int) 'r', (int) 'R', (int) 'c', (int) 'V', juce::KeyPress::backspaceKey })
         EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress (key, ctrl, 0))) << key;
@@ -398,7 +398,7 @@ TEST (EditorKeyboard, CtrlShortcutsAreRecognisedInEitherCaseAndConsumedOverEmpty
         EXPECT_FALSE (Access::keyPressed (*f.editor, juce::KeyPress (key, ctrl, 0))) << key;
 
     // The pointer is over no pad and no bank button: nothing was done.
-    EXPECT_EQ (f.processor.undoStack.size(), undoSteps);
+    EXPECT_EQ (f.processor.getUndoHistory().getNumUndoSteps(), undoSteps);
     EXPECT_TRUE (f.takePadEvents().empty());
 }
 
@@ -419,7 +419,7 @@ TEST (EditorKeyboard, CtrlShortcutsActOnThePadUnderThePointerNotTheFocusedOne)
     const auto ctrl = juce::ModifierKeys (juce::ModifierKeys::ctrlModifier);
     auto& bank = f.processor.gestureBank;
     auto& pad = *Access::grid (*f.editor).getPad (6);
-    const auto undoSteps = f.processor.undoStack.size();
+    const auto undoSteps = f.processor.getUndoHistory().getNumUndoSteps();
 
     pointAt (pad);
     ASSERT_EQ (juce::Desktop::getInstance().getMainMouseSource().getComponentUnderMouse(), &pad);
@@ -427,10 +427,10 @@ TEST (EditorKeyboard, CtrlShortcutsActOnThePadUnderThePointerNotTheFocusedOne)
     EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('c', ctrl, 0)));
     EXPECT_TRUE (bank.gestureClipboard.isValid());
     EXPECT_EQ (bank.selectedPad.load(), 6);
-    EXPECT_EQ (f.processor.undoStack.size(), undoSteps); // a copy is not undoable
+    EXPECT_EQ (f.processor.getUndoHistory().getNumUndoSteps(), undoSteps); // a copy is not undoable
 
     EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('r', ctrl, 0)));
-    EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 1);
+    EXPECT_EQ (f.processor.getUndoHistory().getNumUndoSteps(), undoSteps + 1);
 
     // Over a bank button the key copies that bank, and a copy there is not undoable either;
     // a regeneration there is.
@@ -438,10 +438,10 @@ TEST (EditorKeyboard, CtrlShortcutsActOnThePadUnderThePointerNotTheFocusedOne)
     EXPECT_FALSE (bank.bankClipboardFilled);
     EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('C', ctrl, 0)));
     EXPECT_TRUE (bank.bankClipboardFilled);
-    EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 1);
+    EXPECT_EQ (f.processor.getUndoHistory().getNumUndoSteps(), undoSteps + 1);
     EXPECT_EQ (bank.selectedPad.load(), 6);
     EXPECT_TRUE (Access::keyPressed (*f.editor, juce::KeyPress ('r', ctrl, 0)));
-    EXPECT_EQ (f.processor.undoStack.size(), undoSteps + 2);
+    EXPECT_EQ (f.processor.getUndoHistory().getNumUndoSteps(), undoSteps + 2);
 
     f.editor->removeFromDesktop();
 }

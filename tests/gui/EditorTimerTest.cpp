@@ -326,7 +326,7 @@ TEST (EditorTimer, EveryChangeOfTheGesturesShowsOnThePadsAndPanelsByTheNextTick)
         { "MIDI bank switch", [] (GestureViewsFixture& f) { f.processor.gestureBank.generateBank (2, 2); },
           [] (GestureViewsFixture& f)
           {
-              f.processor.pendingBank.store (2); // as a learned bank note leaves it for the message thread
+              f.processor.getMidiLearn().requestBank (2); // as a learned bank note leaves it for the message thread
               f.processor.handleAsyncUpdate();
           } },
         { "REVERSE on the Stutter page", nothing,
@@ -445,7 +445,7 @@ TEST (EditorTimer, ShowsTempoAndItsSourceAndLearnState)
         EXPECT_EQ (Access::tempoLabel (*f.editor).getTooltip(), c.tooltip);
     }
 
-    f.processor.learnTarget.store (12);
+    f.processor.getMidiLearn().setLearnTarget (12);
     f.tick();
     EXPECT_EQ (Access::tempoLabel (*f.editor).getText(), "MIDI LEARN");
 }
@@ -454,18 +454,18 @@ TEST (EditorTimer, ALearnConflictIsShownOnceForTwoSeconds)
 {
     TimerFixture f;
     auto& legend = Access::padKeyLegend (*f.editor);
-    f.processor.padNotes[0].store (60);
-    f.processor.padNotes[3].store (62);
+    f.processor.getMidiLearn().setPadNote (0, 60);
+    f.processor.getMidiLearn().setPadNote (3, 62);
 
-    f.processor.learnConflictNote.store (60);
+    f.processor.getMidiLearn().publishLearnConflict (60);
     f.tick();
-    EXPECT_EQ (f.processor.learnConflictNote.load(), -1);
+    EXPECT_EQ (f.processor.getMidiLearn().getLearnConflictNote(), -1);
     EXPECT_EQ (legend.getText(), "Note C3 already assigned to pad 1");
     EXPECT_EQ (legend.findColour (juce::Label::textColourId), currentAccent.accent);
 
     // A new conflict replaces the text and starts the two seconds again.
     f.tick (10);
-    f.processor.learnConflictNote.store (62);
+    f.processor.getMidiLearn().publishLearnConflict (62);
     f.tick();
     EXPECT_EQ (legend.getText(), "Note D3 already assigned to pad 4");
 
@@ -539,8 +539,8 @@ TEST (EditorTimer, TwoEditorsEachPaintInTheirOwnAccentAndFollowDespiteTheOthersD
         SCOPED_TRACE (side.accent.toDisplayString (true));
         auto& e = *side.f.editor;
         side.f.processor.engine.anyVoiceActive.store (true);
-        side.f.processor.padNotes[0].store (60);
-        side.f.processor.learnConflictNote.store (60);
+        side.f.processor.getMidiLearn().setPadNote (0, 60);
+        side.f.processor.getMidiLearn().publishLearnConflict (60);
         side.f.tick();
 
         auto& name = Access::gestureNameDisplay (e);

@@ -93,7 +93,7 @@ TEST (GesturePad, RightPressDismissedSelectsAndPushesNothing)
 
     EXPECT_TRUE (rig.takePadEvents().empty());
     EXPECT_EQ (rig.processor().gestureBank.selectedPad.load(), 9);
-    EXPECT_TRUE (rig.processor().undoStack.empty());
+    EXPECT_FALSE (rig.processor().getUndoHistory().canUndo());
 }
 
 TEST (GesturePad, MenuItemChosenOnScreenRunsItsCommandOnThePad)
@@ -114,7 +114,7 @@ TEST (GesturePad, MenuItemChosenOnScreenRunsItsCommandOnThePad)
     ASSERT_TRUE (menuIsClosedAndHandled());
 
     EXPECT_EQ (p.gestureBank.selectedPad.load(), 4); // selected again before the command
-    EXPECT_EQ (p.undoStack.size(), 1u);
+    EXPECT_EQ (p.getUndoHistory().getNumUndoSteps(), 1u);
     EXPECT_EQ (p.engine.stopRequest.load(), 4);
     EXPECT_TRUE (rig.takePadEvents().empty());
 }
@@ -136,7 +136,7 @@ TEST (GesturePad, MenuChosenAfterTheGridIsGoneDoesNothing)
     safeMenu->keyPressed (juce::KeyPress (juce::KeyPress::returnKey)); // "Regenerate"
     ASSERT_TRUE (menuIsClosedAndHandled());
 
-    EXPECT_TRUE (processor->undoStack.empty());
+    EXPECT_FALSE (processor->getUndoHistory().canUndo());
 }
 
 //==============================================================================
@@ -183,13 +183,13 @@ TEST (GesturePad, ContextMenuItemsTextsAndEnabledStates)
     }
     {
         SCOPED_TRACE ("pad 0 without a note");
-        p.padNotes[0].store (-1);
+        p.getMidiLearn().setPadNote (0, -1);
         expectMenu (rig.pad (0), with (commands (false), { { 5, "MIDI Learn (note : aucune note)", "", true },
                                                            { 6, "Retablir la note d'origine (C2)", "", true } }));
     }
     {
         SCOPED_TRACE ("pad 3 learned to middle C, a gesture copied");
-        p.padNotes[3].store (60);
+        p.getMidiLearn().setPadNote (3, 60);
         rig.pad (7).applyKeyCommand (PadCommand::copy);
         expectMenu (rig.pad (3), with (commands (true), { { 5, "MIDI Learn (note : C4)", "", true },
                                                           { 6, "Retablir la note d'origine (D#2)", "", true } }));
@@ -232,7 +232,7 @@ TEST (GesturePad, EachCommandSelectsThePadAndTakesAtMostOneSnapshot)
         auto& bank = p.gestureBank;
 
         // Pad 5 has a learned note and a gesture that clearing changes; pad 2 another gesture to copy.
-        p.padNotes[5].store (37);
+        p.getMidiLearn().setPadNote (5, 37);
         for (int pad : { 2, 5 })
         {
             bank.selectGesture (pad);
@@ -243,17 +243,17 @@ TEST (GesturePad, EachCommandSelectsThePadAndTakesAtMostOneSnapshot)
             bank.copyGesture (2);
         bank.selectGesture (0);
         p.engine.requestStop (-2);
-        p.undoStack.clear();
+        p.clearUndoHistory();
 
         const auto before = valuesOf (p, 5);
         rig.pad (5).applyKeyCommand (c.command);
 
         EXPECT_EQ (bank.selectedPad.load(), 5);
-        EXPECT_EQ (p.undoStack.size(), c.snapshots);
+        EXPECT_EQ (p.getUndoHistory().getNumUndoSteps(), c.snapshots);
         EXPECT_EQ (valuesOf (p, 5) != before, c.changesGesture);
         EXPECT_EQ (p.engine.stopRequest.load(), c.stopRequest);
-        EXPECT_EQ (p.learnTarget.load(), c.learnTarget);
-        EXPECT_EQ (p.padNotes[5].load(), c.padNote);
+        EXPECT_EQ (p.getMidiLearn().getLearnTarget(), c.learnTarget);
+        EXPECT_EQ (p.getMidiLearn().getPadNote (5), c.padNote);
         EXPECT_TRUE (rig.takePadEvents().empty());
     }
 }

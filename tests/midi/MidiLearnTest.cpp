@@ -54,9 +54,9 @@ namespace
             processor().handleAsyncUpdate();
         }
 
-        void arm (int target) { processor().learnTarget.store (target); }
-        int mapping (int target) { return processor().macroMappings[(size_t) target].load(); }
-        int padNote (int pad) { return processor().padNotes[(size_t) pad].load(); }
+        void arm (int target) { processor().getMidiLearn().setLearnTarget (target); }
+        int mapping (int target) { return processor().getMidiLearn().getMacroMapping (target); }
+        int padNote (int pad) { return processor().getMidiLearn().getPadNote (pad); }
         float value (const char* id) { return getParam (processor().apvts, id); }
 
         int bank() { return processor().gestureBank.currentBank.load(); }
@@ -72,9 +72,9 @@ namespace
 TEST_F (MidiLearn, DefaultTablesWithoutAFile)
 {
     EXPECT_FALSE (config.midiMappingsFile().exists());
-    EXPECT_EQ (processor().learnTarget.load(), -1);
-    EXPECT_EQ (processor().learnConflictNote.load(), -1);
-    EXPECT_EQ (processor().pendingBank.load(), -1);
+    EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), -1);
+    EXPECT_EQ (processor().getMidiLearn().getLearnConflictNote(), -1);
+    EXPECT_EQ (processor().getMidiLearn().getPendingBank(), -1);
     for (int k = 0; k < 12; ++k)
         EXPECT_EQ (mapping (k), -1) << k;
     for (int pad = 0; pad < 16; ++pad)
@@ -89,12 +89,12 @@ TEST_F (MidiLearn, SustainAndChannelModeControllersAreNeverLearned)
         for (int controller : { 64, 120, 121, 122, 123, 124, 125, 126, 127 })
             send ({ cc (controller, 100) });
 
-        EXPECT_EQ (processor().learnTarget.load(), target);
+        EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), target);
         EXPECT_EQ (mapping (target), -1);
-        EXPECT_FALSE (processor().midiMappingsDirty.load());
+        EXPECT_FALSE (processor().getMidiLearn().haveMappingsChanged());
 
         send ({ cc (target == 0 ? 1 : 119, 0) });
-        EXPECT_EQ (processor().learnTarget.load(), -1);
+        EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), -1);
         EXPECT_EQ (mapping (target), target == 0 ? 1 : 119);
         processor().handleAsyncUpdate();
     }
@@ -105,11 +105,11 @@ TEST_F (MidiLearn, CompletedLearnIsSavedOnTheMessageThread)
     arm (0);
     send ({ cc (1, 33) });
     EXPECT_EQ (mapping (0), 1);
-    EXPECT_TRUE (processor().midiMappingsDirty.load());
+    EXPECT_TRUE (processor().getMidiLearn().haveMappingsChanged());
     EXPECT_FALSE (config.midiMappingsFile().exists()); // no file access on the audio thread
 
     // The message thread's poll saves it.
-    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! processor().midiMappingsDirty.load(); }));
+    EXPECT_TRUE (pumpMessagesUntil ([&] { return ! processor().getMidiLearn().haveMappingsChanged(); }));
 
     auto xml = juce::parseXML (config.midiMappingsFile());
     ASSERT_NE (xml, nullptr);
@@ -123,19 +123,19 @@ TEST_F (MidiLearn, NoteHeldByAPadIsRefusedAndPublished)
 {
     arm (2);
     send ({ noteOn (36) });
-    EXPECT_EQ (processor().learnConflictNote.load(), 36);
-    EXPECT_EQ (processor().learnTarget.load(), 2);
+    EXPECT_EQ (processor().getMidiLearn().getLearnConflictNote(), 36);
+    EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), 2);
     EXPECT_EQ (mapping (2), -1);
 
     // Note-offs and velocity-0 note-ons never complete a learn.
     send ({ noteOff (60), noteOn (61, 0) });
-    EXPECT_EQ (processor().learnTarget.load(), 2);
+    EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), 2);
     EXPECT_EQ (mapping (2), -1);
 
     send ({ noteOn (60) });
     EXPECT_EQ (mapping (2), 188);
-    EXPECT_EQ (processor().learnTarget.load(), -1);
-    EXPECT_EQ (processor().learnConflictNote.exchange (-1), 36);
+    EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), -1);
+    EXPECT_EQ (processor().getMidiLearn().takeLearnConflictNote(), 36);
 }
 
 TEST_F (MidiLearn, LearnCompletedInABlockCountsForItsLaterMessages)
@@ -154,10 +154,10 @@ TEST_F (MidiLearn, PadLearnDisplacesAnotherPadAndResetGivesItBack)
 {
     arm (12);                              // pad 0
     send ({ cc (37, 100), noteOff (37) }); // only a note-on counts
-    EXPECT_EQ (processor().learnTarget.load(), 12);
+    EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), 12);
 
     send ({ noteOn (37) });
-    EXPECT_EQ (processor().learnTarget.load(), -1);
+    EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), -1);
     EXPECT_EQ (padNote (0), 37);
     EXPECT_EQ (padNote (1), -1); // its default is the learned note itself
 
@@ -176,7 +176,7 @@ TEST_F (MidiLearn, PadLearnDisplacesAnotherPadAndResetGivesItBack)
 
     processor().resetPadNote (1);
     EXPECT_EQ (padNote (1), 37);
-    EXPECT_TRUE (processor().midiMappingsDirty.load());
+    EXPECT_TRUE (processor().getMidiLearn().haveMappingsChanged());
     EXPECT_TRUE (processor().isUpdatePending()); // message thread: saved by an async update
 }
 
@@ -218,7 +218,7 @@ TEST_F (MidiLearn, NoTwoPadsEverShareANote)
     {
         SCOPED_TRACE (c.name);
         for (int pad = 0; pad < 16; ++pad)
-            processor().padNotes[(size_t) pad].store (36 + pad);
+            processor().getMidiLearn().setPadNote (pad, 36 + pad);
 
         for (size_t i = 0; i < c.steps.size(); ++i)
         {
@@ -228,7 +228,7 @@ TEST_F (MidiLearn, NoTwoPadsEverShareANote)
             {
                 arm (12 + step.pad);
                 send ({ noteOn (step.note) });
-                ASSERT_EQ (processor().learnTarget.load(), -1);
+                ASSERT_EQ (processor().getMidiLearn().getLearnTarget(), -1);
             }
             else
             {
@@ -278,9 +278,9 @@ TEST_F (MidiLearn, ArmedLearnStopsAllDispatch)
     sendAndSettle ({ cc (7, 127), cc (20, 127) });
     EXPECT_FLOAT_EQ (value ("macro.repeat"), 50.0f);
     EXPECT_EQ (bank(), 0);
-    EXPECT_EQ (processor().learnTarget.load(), 17);
+    EXPECT_EQ (processor().getMidiLearn().getLearnTarget(), 17);
 
-    processor().learnTarget.store (-1); // cancelled: the same messages act again
+    processor().getMidiLearn().setLearnTarget (-1); // cancelled: the same messages act again
     sendAndSettle ({ cc (7, 127) });
     EXPECT_FLOAT_EQ (value ("macro.repeat"), 100.0f);
     sendAndSettle ({ cc (20, 127) });
@@ -302,7 +302,7 @@ TEST_F (MidiLearn, ControllersReachTheRangeEndsOfEveryLearnableParameter)
     };
 
     for (int k = 0; k < 8; ++k)
-        processor().macroMappings[(size_t) k].store (10 + k);
+        processor().getMidiLearn().setMacroMapping (k, 10 + k);
 
     for (int k = 0; k < 8; ++k)
     {
@@ -315,9 +315,9 @@ TEST_F (MidiLearn, ControllersReachTheRangeEndsOfEveryLearnableParameter)
 
 TEST_F (MidiLearn, ControllerValueFollowsTheParameterSkew)
 {
-    processor().macroMappings[7].store (74); // filter cutoff: 40..18000 Hz, skew 0.3, 1 Hz steps
-    processor().macroMappings[4].store (75); // ring mod: 1..4000 Hz, skew 0.3, 0.1 Hz steps
-    processor().macroMappings[5].store (76); // pitch: -24..24, linear
+    processor().getMidiLearn().setMacroMapping (7, 74); // filter cutoff: 40..18000 Hz, skew 0.3, 1 Hz steps
+    processor().getMidiLearn().setMacroMapping (4, 75); // ring mod: 1..4000 Hz, skew 0.3, 0.1 Hz steps
+    processor().getMidiLearn().setMacroMapping (5, 76); // pitch: -24..24, linear
 
     for (int x : { 1, 32, 64, 100 })
     {
@@ -360,8 +360,8 @@ TEST_F (MidiLearn, TwoTargetsOnOneControllerBothFollowIt)
 
 TEST_F (MidiLearn, BanksSwitchOnRisingEdgesOnly)
 {
-    processor().macroMappings[9].store (20);   // bank 2 on controller 20
-    processor().macroMappings[11].store (130); // bank 4 on note 2
+    processor().getMidiLearn().setMacroMapping (9, 20);   // bank 2 on controller 20
+    processor().getMidiLearn().setMacroMapping (11, 130); // bank 4 on note 2
 
     // One block per message; the message thread takes each request before the next block
     // and switches the bank.
@@ -379,22 +379,22 @@ TEST_F (MidiLearn, BanksSwitchOnRisingEdgesOnly)
     {
         const int bankBefore = bank();
         send ({ steps[i].message });
-        EXPECT_EQ (processor().pendingBank.load(), steps[i].expectedRequest) << "step " << i;
+        EXPECT_EQ (processor().getMidiLearn().getPendingBank(), steps[i].expectedRequest) << "step " << i;
         processor().handleAsyncUpdate();
-        EXPECT_EQ (processor().pendingBank.load(), -1);
+        EXPECT_EQ (processor().getMidiLearn().getPendingBank(), -1);
         EXPECT_EQ (bank(), steps[i].expectedRequest >= 0 ? steps[i].expectedRequest : bankBefore) << "step " << i;
     }
 
     // Several presses before the message thread runs leave only the last bank.
     send ({ cc (20, 0), noteOff (2), noteOn (2), cc (20, 127) });
-    EXPECT_EQ (processor().pendingBank.load(), 1);
+    EXPECT_EQ (processor().getMidiLearn().getPendingBank(), 1);
     EXPECT_TRUE (pumpMessagesUntil ([&] { return bank() == 1; })); // the message thread's poll
     EXPECT_EQ (bank(), 1);
 }
 
 TEST_F (MidiLearn, LeavesTheMidiBufferAsItWas)
 {
-    processor().macroMappings[0].store (7);
+    processor().getMidiLearn().setMacroMapping (0, 7);
     arm (12);
     juce::MidiBuffer midi;
     midi.addEvent (cc (7, 99), 3);
@@ -437,8 +437,8 @@ TEST_F (MidiLearn, LearnedValuesReachTheGestureAtOnceAndTheParameterFromTheMessa
     ASSERT_GE (cutoffIndex, 0);
 
     processor().gestureBank.selectGesture (5);
-    processor().macroMappings[0].store (7);
-    processor().macroMappings[7].store (74);
+    processor().getMidiLearn().setMacroMapping (0, 7);
+    processor().getMidiLearn().setMacroMapping (7, 74);
     send ({ cc (7, 0), cc (74, 64) });
 
     // The selected gesture, which the engine plays from, has the values after the block...
@@ -461,7 +461,7 @@ TEST_F (MidiLearn, ALearnedValueChangesOnlyTheGestureSelectedWhenItArrived)
     const int repeatIndex = gestureValueIndex ("macro.repeat");
     auto& bank = processor().gestureBank;
     auto& slots = bank.slots;
-    processor().macroMappings[0].store (30);
+    processor().getMidiLearn().setMacroMapping (0, 30);
 
     // Another pad is selected, or another bank switched to, before the message thread
     // takes the value: only the gesture selected when the controller arrived has it.
@@ -503,7 +503,7 @@ TEST_F (MidiLearn, NotesStillPlayPadsWhileLearningAndALearnedPadNotePlaysAtOnce)
     // A refused note still plays its pad.
     arm (2);
     send ({ noteOn (36) });
-    EXPECT_EQ (processor().learnConflictNote.load(), 36);
+    EXPECT_EQ (processor().getMidiLearn().getLearnConflictNote(), 36);
     EXPECT_EQ (activePad(), 0);
     send ({ noteOff (36) });
     EXPECT_EQ (activePad(), -1);
@@ -522,7 +522,7 @@ TEST_F (MidiLearn, NotesStillPlayPadsWhileLearningAndALearnedPadNotePlaysAtOnce)
 TEST_F (MidiLearn, ABankPressStopsWhatPlaysUnlessTheBankIsAlreadyCurrent)
 {
     p.set (global_parameters::quantize, 0.0f);
-    processor().macroMappings[9].store (20); // bank 2 on controller 20
+    processor().getMidiLearn().setMacroMapping (9, 20); // bank 2 on controller 20
 
     send ({ noteOn (40) });
     ASSERT_EQ (processor().engine.activePad.load(), 4);

@@ -24,9 +24,9 @@ namespace
         {
             Tables t;
             for (size_t i = 0; i < 12; ++i)
-                t.mappings[i] = p.macroMappings[i].load();
+                t.mappings[i] = p.getMidiLearn().getMacroMapping (i);
             for (size_t i = 0; i < 16; ++i)
-                t.pads[i] = p.padNotes[i].load();
+                t.pads[i] = p.getMidiLearn().getPadNote (i);
             return t;
         }
 
@@ -80,9 +80,9 @@ TEST (MidiMappingsFile, RoundTripThroughTheFile)
     {
         QuorvaneProcessor writer;
         for (size_t i = 0; i < 12; ++i)
-            writer.macroMappings[i].store (expected.mappings[i]);
+            writer.getMidiLearn().setMacroMapping (i, expected.mappings[i]);
         for (size_t i = 0; i < 16; ++i)
-            writer.padNotes[i].store (expected.pads[i]);
+            writer.getMidiLearn().setPadNote (i, expected.pads[i]);
         writer.markMidiMappingsDirty();
         writer.handleUpdateNowIfNeeded();
         ASSERT_TRUE (config.midiMappingsFile().existsAsFile());
@@ -96,9 +96,9 @@ TEST (MidiMappingsFile, WrittenLayout)
 {
     ScopedConfigFolder config;
     QuorvaneProcessor processor;
-    processor.padNotes[3].store (60);
-    processor.padNotes[7].store (-1);
-    processor.macroMappings[5].store (74);
+    processor.getMidiLearn().setPadNote (3, 60);
+    processor.getMidiLearn().setPadNote (7, -1);
+    processor.getMidiLearn().setMacroMapping (5, 74);
     processor.resetPadNote (12); // stays on its default: not written
     processor.handleUpdateNowIfNeeded();
 
@@ -142,19 +142,19 @@ TEST (MidiMappingsFile, ALearnStillWaitingForItsSaveIsWrittenWhenTheProcessorGoe
     ScopedConfigFolder config;
     {
         PreparedProcessor p (48000.0, 128);
-        p->learnTarget.store (4);
+        p->getMidiLearn().setLearnTarget (4);
         juce::MidiBuffer midi;
         midi.addEvent (juce::MidiMessage::controllerEvent (1, 22, 90), 0);
         juce::AudioBuffer<float> buffer (2, 128);
         buffer.clear();
         p.process (buffer, midi);
-        ASSERT_EQ (p->macroMappings[4].load(), 22);
-        ASSERT_TRUE (p->midiMappingsDirty.load());
+        ASSERT_EQ (p->getMidiLearn().getMacroMapping (4), 22);
+        ASSERT_TRUE (p->getMidiLearn().haveMappingsChanged());
         EXPECT_FALSE (config.midiMappingsFile().exists());
     }
 
     QuorvaneProcessor next;
-    EXPECT_EQ (next.macroMappings[4].load(), 22);
+    EXPECT_EQ (next.getMidiLearn().getMacroMapping (4), 22);
 }
 
 TEST (MidiMappingsFile, NothingIsWrittenWithoutAChange)
@@ -239,7 +239,7 @@ TEST (MidiMappingsFile, DamagedFileIsReplacedByTheNextSave)
     ASSERT_TRUE (config.midiMappingsFile().replaceWithText ("garbage"));
 
     QuorvaneProcessor processor;
-    processor.macroMappings[8].store (3);
+    processor.getMidiLearn().setMacroMapping (8, 3);
     processor.markMidiMappingsDirty();
     processor.handleUpdateNowIfNeeded();
 

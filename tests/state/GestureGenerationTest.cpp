@@ -374,7 +374,7 @@ TEST_F (Editing, EachOperationIsOneUndoStep)
     for (const auto& operation : operations)
     {
         SCOPED_TRACE (operation.name);
-        processor.undoStack.clear();
+        processor.clearUndoHistory();
         processor.setActiveBank (3);
         bank.selectGesture (0);
         setParam (processor.apvts, "gate.depth", 44.0f); // an edit not yet written back

@@ -128,13 +128,13 @@ TEST (SafeXml, StatePresetAndMappingsFileRefuseTheLoopingForm)
     ASSERT_TRUE (processor.getMidiMappingsFile().replaceWithText (
         "<QUORVANE_MIDIMAPPINGS><TARGET index=\"0\" mapping=\"5\"/><?x?>y</QUORVANE_MIDIMAPPINGS>"));
     processor.loadMidiMappings();
-    EXPECT_EQ (processor.macroMappings[0].load(), -1);
+    EXPECT_EQ (processor.getMidiLearn().getMacroMapping (0), -1);
 
     // The same files without the instruction are read.
     ASSERT_TRUE (processor.getMidiMappingsFile().replaceWithText (
         "<QUORVANE_MIDIMAPPINGS><TARGET index=\"0\" mapping=\"5\"/></QUORVANE_MIDIMAPPINGS>"));
     processor.loadMidiMappings();
-    EXPECT_EQ (processor.macroMappings[0].load(), 5);
+    EXPECT_EQ (processor.getMidiLearn().getMacroMapping (0), 5);
 }
 
 // Nesting is counted as the parser nests, whatever the markup around it holds: quotes, comments,
@@ -231,10 +231,10 @@ TEST (SafeXml, StatePresetAndMappingsFileRefuseDeepNesting)
         EXPECT_NEAR (getParam (processor.apvts, global_parameters::dryWet), loads ? 70.0f : 50.0f, 0.01f)
             << "preset, " << what;
 
-        processor.macroMappings[0].store (-1);
+        processor.getMidiLearn().setMacroMapping (0, -1);
         ASSERT_TRUE (processor.getMidiMappingsFile().replaceWithText (
             nestedDocument ("<QUORVANE_MIDIMAPPINGS>", "<TARGET index=\"0\" name=\"REPEAT\" mapping=\"5\"/>", depth)));
         expectPrompt ([&] { processor.loadMidiMappings(); }, "mappings file, " + what);
-        EXPECT_EQ (processor.macroMappings[0].load(), loads ? 5 : -1) << "mappings file, " << what;
+        EXPECT_EQ (processor.getMidiLearn().getMacroMapping (0), loads ? 5 : -1) << "mappings file, " << what;
     }
 }
