@@ -22,8 +22,6 @@ namespace
         knobMenuCancelLearn = 3
     };
 
-    constexpr int firstBankLearnTarget = 8;
-
     struct StarterPreset
     {
         const char* name;
@@ -400,7 +398,7 @@ juce::PopupMenu QuorvaneEditor::createBankMenu (int bank)
     menu.addSeparator();
     menu.addItem (bankMenuLearn, "MIDI Learn (controller or note)");
 
-    const int mapping = processorRef.macroMappings[(size_t) (firstBankLearnTarget + bank)].load();
+    const int mapping = processorRef.macroMappings[(size_t) (midi_learn::firstBankTarget + bank)].load();
     if (mapping != -1)
         menu.addItem (bankMenuRemoveAssignment, "Remove assignment (" + mappingText (mapping) + ")");
 
@@ -421,7 +419,7 @@ std::function<void (int)> QuorvaneEditor::bankMenuHandler (int bank)
             return;
 
         auto& owner = editor->processorRef;
-        const auto target = (size_t) (firstBankLearnTarget + bank);
+        const auto target = (size_t) (midi_learn::firstBankTarget + bank);
 
         if (result == bankMenuLearn)
         {

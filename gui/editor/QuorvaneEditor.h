@@ -140,7 +140,7 @@ private:
     void styleHeaderButtons();
     void applyViewSizeRules (bool lite, bool spectrumShown);
 
-    // Layout (EditorLayout.cpp)
+    // Scaling and layout (EditorScaling.cpp; the rectangles themselves in EditorLayout.cpp)
     void layoutFull();
     void layoutLite();
     void placeKnobsAndBanks (const editorLayout::LayoutRects& r);
