@@ -34,7 +34,7 @@ struct QuorvaneEditorTestAccess
     static juce::Label& engineLabel (E& e, int i) { return e.engineLabels[(size_t) i]; }
     static E::BankButton& bankButton (E& e, int i) { return e.bankButtons[(size_t) i]; }
     static E::TriggerButton& triggerButton (E& e) { return e.triggerButton; }
-    static E::TempoLabel& tempoLabel (E& e) { return e.tempoLabel; }
+    static TempoLabel& tempoLabel (E& e) { return e.tempoLabel; }
     static juce::TextButton& starButton (E& e) { return e.starButton; }
     static juce::ComboBox& presetBox (E& e) { return e.presetBox; }
     static juce::ComboBox& lengthBox (E& e) { return e.lengthBox; }
@@ -72,11 +72,11 @@ struct QuorvaneEditorTestAccess
 
     // Live status and keyboard
     static void tick (E& e) { e.timerCallback(); }
-    static void setKeyState (E& e, bool (*keyIsDown) (int)) { e.keyIsDown = keyIsDown; }
+    static void setKeyState (E& e, bool (*keyIsDown) (int)) { e.computerKeyboard.keyIsDown = keyIsDown; }
     static void setKeyboardLayout (E& e, KeyboardLayout::Lookup lookup)
     {
-        e.keyboardLayout.lookup = lookup;
-        e.updateKeyboardLayout();
+        e.computerKeyboard.keyboardLayout.lookup = lookup;
+        e.computerKeyboard.updateLayout();
     }
     static SliderDragCount& sliderDragCount (E& e) { return e.sliderDragCount; }
     static bool keyStateChanged (E& e, bool isKeyDown) { return e.keyStateChanged (isKeyDown); }
@@ -86,7 +86,7 @@ struct QuorvaneEditorTestAccess
     static juce::Label& gestureNameDisplay (E& e) { return e.gestureNameDisplay; }
     static juce::TextButton& undoButton (E& e) { return e.undoButton; }
     static juce::TextButton& redoButton (E& e) { return e.redoButton; }
-    static double& lastTapTime (E& e) { return e.lastTapTime; }
+    static double& lastTapTime (E& e) { return e.tempoLabel.lastTapTime; }
 
     static juce::ToggleButton& toggle (E& e, const juce::String& caption)
     {
