@@ -96,7 +96,7 @@ void QuorvaneEditor::timerCallback()
 
     showLearnConflict();
     showGestureTexts();
-    followStoredPresetName();
+    presetBar.followStoredPresetName();
 }
 
 void QuorvaneEditor::showGestureChanges()
@@ -104,25 +104,6 @@ void QuorvaneEditor::showGestureChanges()
     grid.refreshGestureTexts();
     modulePanel.timerCallback();
     motionPanel.refresh();
-}
-
-void QuorvaneEditor::followStoredPresetName()
-{
-    // Undo, redo and a host's restore bring back the preset name along with the state. Only a
-    // change of the stored name moves the box: a choice in the box whose load is still on its
-    // way (the box reports it asynchronously) must not be turned back.
-    auto stored = processorRef.getRootProperties().get (state_properties::currentPresetName, {}).toString();
-
-    if (stored == lastStoredPresetName)
-        return;
-
-    lastStoredPresetName = std::move (stored);
-
-    if (lastStoredPresetName != presetBox.getText())
-    {
-        presetBox.setText (lastStoredPresetName, juce::dontSendNotification);
-        refreshFavoriteStar();
-    }
 }
 
 void QuorvaneEditor::showLearnConflict()

@@ -18,6 +18,7 @@
 #include "panels/ComputerKeyboard.h"
 #include "panels/GestureGridView.h"
 #include "panels/ModulePanel.h"
+#include "panels/PresetBar.h"
 #include "panels/MotionPanel.h"
 #include "panels/PresetBrowserView.h"
 #include "panels/SliderDragCount.h"
@@ -123,14 +124,12 @@ private:
     void layoutLite();
     void placeKnobsAndBanks (const editorLayout::LayoutRects& r);
 
-    // View, preset box and intensity (EditorView.cpp)
+    // View and intensity (EditorView.cpp)
     void applyView (bool lite);
-    void refreshPresetBox (const juce::String& presetName);
-    void refreshFavoriteStar();
     int getIntensity() const;
     void setIntensity (int index);
 
-    // Commands, menus and the Save Preset dialog (EditorCommands.cpp)
+    // Commands and menus (EditorCommands.cpp)
     void installCommandHandlers();
     void randomizeSelected();
     void clearSelectedGesture();
@@ -138,11 +137,6 @@ private:
     void bankCommand (int bank, int command);
     void triggerPressChanged (bool down);
     void releaseHeldTrigger();
-    void presetBoxChanged();
-    void favoriteClicked();
-    void stepPreset (int delta);
-    void openSaveDialog();
-    void saveDialogFinished (int result);
     void darkClicked();
     void accentClicked();
     void liteClicked();
@@ -158,10 +152,6 @@ private:
     void createStarterPresets();
     void repaintGestureViews();
 
-    /** The open Save Preset dialog, if any. Owned here rather than by itself so that closing the
-        editor closes it too: its completion handler may otherwise run after the editor is gone. */
-    std::unique_ptr<juce::AlertWindow> saveDialog;
-
     //==============================================================================
     //==============================================================================
     // Live status and key events (EditorTimer.cpp, EditorKeyboard.cpp)
@@ -171,7 +161,6 @@ private:
     void showLearnConflict();
     void showGestureTexts();
     void showGestureChanges();
-    void followStoredPresetName();
 
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
@@ -186,7 +175,6 @@ private:
     bool followPending = false;
     int conflictTicks = 0;
     uint32_t lastGestureChangeShown = 0; // the gesture bank's change count last shown
-    juce::String lastStoredPresetName;   // "currentPresetName" as the box last followed it
 
     QuorvaneProcessor& processorRef;
 
@@ -221,13 +209,9 @@ private:
     TriggerButton triggerButton;
     juce::TextButton randomButton { "RANDOM" }, allButton { "ALL" };
     juce::TextButton clearButton { "CLEAR" }, clearAllButton { "CLEAR ALL" };
-    juce::TextButton saveButton { "SAVE" };
-    juce::TextButton starButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85")) };
-    juce::TextButton browseButton { "BROWSE" };
+    PresetBar presetBar { processorRef };
     PresetBrowserView presetBrowser { processorRef };
-    juce::TextButton prevPresetButton { "<" }, nextPresetButton { ">" };
     juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
-    juce::ComboBox presetBox;
     std::unique_ptr<ChoiceBank> intensityRow;
 
     juce::ToggleButton onButton { "On" }, latchButton { "Latch" }, keysButton { "Keys" };

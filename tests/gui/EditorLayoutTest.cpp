@@ -223,7 +223,7 @@ TEST (EditorLayout, ControlsSitAtTheirDesignRectangles)
         const auto controls = Access::namedControls (*f.editor);
 
         for (const auto& [name, rect] : c.expected)
-            EXPECT_EQ (controls.at (name)->getBounds(), rect) << name;
+            EXPECT_EQ (Access::boundsOnCanvas (*f.editor, *controls.at (name)), rect) << name;
 
         if (! c.lite)
         {
@@ -244,8 +244,8 @@ TEST (EditorLayout, VisibleControlsLieOnTheCanvasWithoutOverlapping)
 
             std::vector<std::pair<juce::String, juce::Rectangle<int>>> shown;
             for (const auto& [name, component] : Access::namedControls (*f.editor))
-                if (component->isVisible())
-                    shown.push_back ({ name, component->getBounds() });
+                if (Access::shownOnCanvas (*f.editor, *component))
+                    shown.push_back ({ name, Access::boundsOnCanvas (*f.editor, *component) });
 
             for (size_t i = 0; i < shown.size(); ++i)
             {
