@@ -51,15 +51,18 @@ void PresetBar::place (const Places& places)
                           .getUnion (places.save)
                           .getUnion (places.star)
                           .getUnion (places.browse);
-    setBounds (area);
 
-    const auto origin = area.getPosition();
-    prevPresetButton.setBounds (places.previous - origin);
-    nextPresetButton.setBounds (places.next - origin);
-    presetBox.setBounds (places.presetBox - origin);
-    saveButton.setBounds (places.save - origin);
-    starButton.setBounds (places.star - origin);
-    browseButton.setBounds (places.browse - origin);
+    // The bar starts at its parent's origin, so that its controls are drawn through the very
+    // transform they would have as the parent's own children: under the editor's fractional
+    // scale, an origin of the bar's own would round their anti-aliased edges by a hair.
+    setBounds (0, 0, area.getRight(), area.getBottom());
+
+    prevPresetButton.setBounds (places.previous);
+    nextPresetButton.setBounds (places.next);
+    presetBox.setBounds (places.presetBox);
+    saveButton.setBounds (places.save);
+    starButton.setBounds (places.star);
+    browseButton.setBounds (places.browse);
 }
 
 void PresetBar::styleButtons (const std::function<void (juce::TextButton&)>& style)

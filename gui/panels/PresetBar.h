@@ -10,8 +10,8 @@ class QuorvaneProcessor;
 /** The preset row: the list of presets in a box with previous and next arrows, SAVE and its
     Save Preset dialog, the favourite star of the shown preset and BROWSE. Choosing a preset in
     the box (or with the arrows) loads it as one undoable step; the box follows the stored
-    preset name when undo, redo or a host's restore bring back another. Clicks between its
-    controls pass through to what lies behind. Message thread. */
+    preset name when undo, redo or a host's restore bring back another. Clicks anywhere but on
+    its controls pass through to what lies behind. Message thread. */
 class PresetBar : public juce::Component
 {
 public:
@@ -24,7 +24,8 @@ public:
         juce::Rectangle<int> previous, next, presetBox, save, star, browse;
     };
 
-    /** Places the bar over its controls' places and each control at its own. */
+    /** Places each control at its place; the bar reaches from its parent's origin over them
+        all (it draws nothing itself, and clicks on it pass through). */
     void place (const Places& places);
 
     /** Fills the box with the preset list and shows a preset in it (and stores it as the current

@@ -268,3 +268,34 @@ TEST (EditorLayout, VisibleControlsLieOnTheCanvasWithoutOverlapping)
             }
         }
 }
+
+TEST (EditorLayout, EachShownControlTakesTheClicksAtItsPlace)
+{
+    // Groups of controls (the preset bar) draw nothing and take no click of their own: the
+    // middle of each shown control reaches that control, whatever group it sits in.
+    for (bool lite : { false, true })
+    {
+        SCOPED_TRACE (lite ? "LITE" : "full");
+        EditorFixture f ({ { ids::uiLiteMode, lite } });
+        auto& canvas = Access::canvas (*f.editor);
+        int checked = 0;
+
+        for (const auto& [name, component] : Access::namedControls (*f.editor))
+        {
+            if (! Access::shownOnCanvas (*f.editor, *component))
+                continue;
+
+            bool takesClicks = false, childrenTakeClicks = false;
+            component->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+
+            if (! takesClicks)
+                continue;
+
+            auto* hit = canvas.getComponentAt (Access::boundsOnCanvas (*f.editor, *component).getCentre());
+            EXPECT_TRUE (hit == component || component->isParentOf (hit)) << name;
+            ++checked;
+        }
+
+        EXPECT_GT (checked, lite ? 10 : 40);
+    }
+}
