@@ -22,8 +22,6 @@ namespace
         knobMenuCancelLearn = 3
     };
 
-    constexpr int firstBankLearnTarget = 8;
-
     struct StarterPreset
     {
         const char* name;
@@ -86,12 +84,6 @@ void QuorvaneEditor::installCommandHandlers()
     }
 
     triggerButton.onPressChanged = [this] (bool down) { triggerPressChanged (down); };
-
-    presetBox.onChange = [this] { presetBoxChanged(); };
-    saveButton.onClick = [this] { openSaveDialog(); };
-    starButton.onClick = [this] { favoriteClicked(); };
-    prevPresetButton.onClick = [this] { stepPreset (-1); };
-    nextPresetButton.onClick = [this] { stepPreset (1); };
 
     keysButton.onClick = [this]
     { processorRef.getRootProperties().set (ids::uiKeysEnabled, keysButton.getToggleState()); };
@@ -181,105 +173,6 @@ void QuorvaneEditor::releaseHeldTrigger()
     }
 
     triggerButton.setToggleState (false, juce::dontSendNotification);
-}
-
-//==============================================================================
-void QuorvaneEditor::presetBoxChanged()
-{
-    const auto name = presetBox.getText();
-
-    if (name.isNotEmpty())
-    {
-        processorRef.pushUndoSnapshot();
-        processorRef.presetManager.loadPreset (name);
-        processorRef.getRootProperties().set (ids::currentPresetName, name);
-    }
-
-    refreshFavoriteStar();
-}
-
-void QuorvaneEditor::favoriteClicked()
-{
-    const auto name = presetBox.getText();
-
-    if (name.isNotEmpty())
-        processorRef.presetManager.setFavorite (name, starButton.getToggleState());
-
-    refreshFavoriteStar();
-    presetBrowser.repaint(); // its rows' stars show the same favourites
-}
-
-void QuorvaneEditor::stepPreset (int delta)
-{
-    const int count = presetBox.getNumItems();
-    if (count == 0)
-        return;
-
-    const int index = presetBox.getSelectedItemIndex();
-    const int next = index < 0 ? 0 : (index + count + delta) % count;
-    presetBox.setSelectedItemIndex (next, juce::sendNotificationAsync);
-}
-
-//==============================================================================
-void QuorvaneEditor::openSaveDialog()
-{
-    saveDialog.reset();
-
-    saveDialog = std::make_unique<juce::AlertWindow> ("Save Preset",
-                                                      "Name and category:", juce::MessageBoxIconType::NoIcon, nullptr);
-    saveDialog->addTextEditor ("name", presetBox.getText(), {}, false);
-
-    juce::StringArray categories { "(No category)" };
-    categories.addArray (PresetManager::presetCategories());
-    saveDialog->addComboBox ("category", categories, "Category");
-
-    saveDialog->addButton ("Save", 1, juce::KeyPress (juce::KeyPress::returnKey));
-    saveDialog->addButton ("Cancel", 0, juce::KeyPress (juce::KeyPress::escapeKey));
-
-    // The keys go to the name field first, to type a name and press Return: JUCE gives its
-    // buttons the first place in the focus order, so that the dialog's focus (now, or when the
-    // window system hands it over later) would land on "Save". The same place for the name and
-    // the category puts them first, top to bottom, then the buttons.
-    if (auto* nameField = saveDialog->getTextEditor ("name"))
-        nameField->setExplicitFocusOrder (1);
-
-    if (auto* categoryBox = saveDialog->getComboBoxComponent ("category"))
-        categoryBox->setExplicitFocusOrder (1);
-
-    // The handler may run after the editor is gone (the host closes the window, JUCE then cancels
-    // the modal state later): it only acts on this very dialog of a living editor.
-    juce::Component::SafePointer<QuorvaneEditor> editor (this);
-    juce::Component::SafePointer<juce::AlertWindow> window (saveDialog.get());
-
-    saveDialog->enterModalState (true,
-                                 juce::ModalCallbackFunction::create (
-                                     [editor, window] (int result)
-                                     {
-                                         if (editor != nullptr && window != nullptr
-                                             && editor->saveDialog.get() == window.getComponent())
-                                             editor->saveDialogFinished (result);
-                                     }),
-                                 false);
-}
-
-void QuorvaneEditor::saveDialogFinished (int result)
-{
-    if (saveDialog == nullptr)
-        return;
-
-    auto* nameEditor = saveDialog->getTextEditor ("name");
-    const auto name = nameEditor != nullptr ? nameEditor->getText().trim() : juce::String();
-
-    auto* categoryBox = saveDialog->getComboBoxComponent ("category");
-    const auto category =
-        categoryBox == nullptr || categoryBox->getSelectedItemIndex() <= 0 ? juce::String() : categoryBox->getText();
-
-    // The list shows presets under their file names, which drop the characters a file name
-    // cannot hold: the box, the stored name and the favourite must use that name too.
-    if (result == 1 && name.isNotEmpty() && processorRef.presetManager.savePreset (name, category))
-        refreshPresetBox (PresetManager::presetFileNameFor (name));
-
-    saveDialog.reset();
 }
 
 //==============================================================================
@@ -400,7 +293,7 @@ juce::PopupMenu QuorvaneEditor::createBankMenu (int bank)
     menu.addSeparator();
     menu.addItem (bankMenuLearn, "MIDI Learn (controller or note)");
 
-    const int mapping = processorRef.getMidiLearn().getMacroMapping (firstBankLearnTarget + bank);
+    const int mapping = processorRef.getMidiLearn().getMacroMapping (midi_learn::firstBankTarget + bank);
     if (mapping != -1)
         menu.addItem (bankMenuRemoveAssignment, "Remove assignment (" + mappingText (mapping) + ")");
 
@@ -421,7 +314,7 @@ std::function<void (int)> QuorvaneEditor::bankMenuHandler (int bank)
             return;
 
         auto& owner = editor->processorRef;
-        const auto target = (size_t) (firstBankLearnTarget + bank);
+        const auto target = (size_t) (midi_learn::firstBankTarget + bank);
 
         if (result == bankMenuLearn)
         {

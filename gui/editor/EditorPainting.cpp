@@ -130,5 +130,4 @@ void QuorvaneEditor::lookAndFeelChanged()
 
     tempoLabel.setColour (juce::Label::textColourId, tempoLabel.findColour (juce::ComboBox::textColourId));
     gestureInfoLabel.setColour (juce::Label::textColourId, MaelricLookAndFeel::accentOf (*this).accent);
-    starButton.setColour (juce::TextButton::buttonOnColourId, MaelricLookAndFeel::accentOf (*this).accent);
 }

@@ -42,12 +42,8 @@ void QuorvaneEditor::layoutFull()
     darkButton.setBounds (r.darkButton);
     accentButton.setBounds (r.accentButton);
     liteButton.setBounds (r.liteButton);
-    prevPresetButton.setBounds (r.prevPresetButton);
-    nextPresetButton.setBounds (r.nextPresetButton);
-    presetBox.setBounds (r.presetBox);
-    saveButton.setBounds (r.saveButton);
-    starButton.setBounds (r.starButton);
-    browseButton.setBounds (r.browseButton);
+    presetBar.place (
+        { r.prevPresetButton, r.nextPresetButton, r.presetBox, r.saveButton, r.starButton, r.browseButton });
     latchButton.setBounds (r.latchButton);
     keysButton.setBounds (r.keysButton);
     tempoLabel.setBounds (r.tempoLabel);

@@ -3,17 +3,14 @@
 #include "state/StateProperties.h"
 #include "state/GlobalParameters.h"
 
-#include <algorithm>
+#include <utility>
 #include <cmath>
 
-// The editor's live side: the 20 Hz status step that mirrors the processor on screen, and the
-// tap and drag tempo of the tempo label.
+// The editor's live side: the 20 Hz status step that mirrors the processor on screen.
 
 namespace
 {
     constexpr int conflictShowTicks = 40; // 2 seconds at 20 Hz
-    constexpr double maxTapGapSeconds = 2.0;
-    constexpr double minTempo = 40.0, maxTempo = 240.0;
 
     juce::String padKeyLegendText()
     {
@@ -23,11 +20,7 @@ namespace
 
 void QuorvaneEditor::startLiveStatus()
 {
-    updateKeyboardLayout();
-
-    tempoLabel.onPress = [this] { tempoPressed(); };
-    tempoLabel.onDrag = [this] (int upwardDistance, bool fine) { tempoDragged (upwardDistance, fine); };
-    tempoLabel.onRelease = [this] (bool wasClick) { tempoReleased (wasClick); };
+    computerKeyboard.updateLayout();
 
     startTimerHz (20);
 }
@@ -38,16 +31,9 @@ void QuorvaneEditor::stopLiveStatus()
 
     // Nothing may keep playing or stay half-open once the window is gone: a pad held with a
     // key or with the mouse is let go (neither release will come any more).
-    releaseHeldPads();
+    computerKeyboard.releaseHeldPads();
     grid.releaseMouseHeldPads();
-
-    if (tempoDragActive)
-    {
-        if (auto* bpm = processorRef.apvts.getParameter (global_parameters::clockBpm))
-            bpm->endChangeGesture();
-
-        tempoDragActive = false;
-    }
+    tempoLabel.endDrag();
 }
 
 //==============================================================================
@@ -106,29 +92,11 @@ void QuorvaneEditor::timerCallback()
         showGestureChanges();
     }
 
-    const int source = processorRef.tempoSource.load();
-
-    if (source != lastTempoSource)
-    {
-        tempoLabel.setTooltip (source == tempoFromHost        ? "Tempo comes from the host"
-                               : source == tempoFromMidiClock ? "Tempo follows the incoming MIDI clock"
-                                                              : "Internal clock. Click to tap the tempo, drag to "
-                                                                "fine-tune (hold Shift for finer steps)");
-        lastTempoSource = source;
-    }
-
-    if (processorRef.getMidiLearn().getLearnTarget() >= 0)
-        tempoLabel.setText ("MIDI LEARN", juce::dontSendNotification);
-    else
-        tempoLabel.setText (juce::String (shownTempo(), 1)
-                                + (source == tempoFromHost        ? " BPM"
-                                   : source == tempoFromMidiClock ? " SYN"
-                                                                  : " TAP"),
-                            juce::dontSendNotification);
+    tempoLabel.refresh();
 
     showLearnConflict();
     showGestureTexts();
-    followStoredPresetName();
+    presetBar.followStoredPresetName();
 }
 
 void QuorvaneEditor::showGestureChanges()
@@ -136,25 +104,6 @@ void QuorvaneEditor::showGestureChanges()
     grid.refreshGestureTexts();
     modulePanel.timerCallback();
     motionPanel.refresh();
-}
-
-void QuorvaneEditor::followStoredPresetName()
-{
-    // Undo, redo and a host's restore bring back the preset name along with the state. Only a
-    // change of the stored name moves the box: a choice in the box whose load is still on its
-    // way (the box reports it asynchronously) must not be turned back.
-    auto stored = processorRef.getRootProperties().get (state_properties::currentPresetName, {}).toString();
-
-    if (stored == lastStoredPresetName)
-        return;
-
-    lastStoredPresetName = std::move (stored);
-
-    if (lastStoredPresetName != presetBox.getText())
-    {
-        presetBox.setText (lastStoredPresetName, juce::dontSendNotification);
-        refreshFavoriteStar();
-    }
 }
 
 void QuorvaneEditor::showLearnConflict()
@@ -217,100 +166,4 @@ void QuorvaneEditor::showGestureTexts()
     const auto accent = MaelricLookAndFeel::accentOf (*this).accent;
     gestureNameDisplay.setColour (juce::Label::textColourId,
                                   processorRef.engine.anyVoiceActive.load() ? accent : accent.withAlpha (0.55f));
-}
-
-//==============================================================================
-double QuorvaneEditor::shownTempo() const
-{
-    // With the internal clock the parameter is the tempo itself, and it is current even while
-    // no audio runs (the published tempo only moves when a block is processed).
-    if (processorRef.tempoSource.load() == tempoFromInternalClock)
-        if (auto* bpm = processorRef.apvts.getRawParameterValue (global_parameters::clockBpm))
-            return (double) bpm->load();
-
-    return processorRef.currentBpm.load();
-}
-
-void QuorvaneEditor::tempoPressed()
-{
-    if (processorRef.tempoSource.load() != tempoFromInternalClock)
-        return;
-
-    dragStartBpm = shownTempo();
-
-    if (auto* bpm = processorRef.apvts.getParameter (global_parameters::clockBpm))
-    {
-        if (! tempoDragActive)
-            bpm->beginChangeGesture();
-
-        tempoDragActive = true;
-    }
-}
-
-void QuorvaneEditor::tempoDragged (int upwardDistance, bool fine)
-{
-    if (processorRef.tempoSource.load() == tempoFromInternalClock)
-        setInternalTempo (dragStartBpm + upwardDistance * (fine ? 0.01 : 0.2));
-}
-
-void QuorvaneEditor::tempoReleased (bool wasClick)
-{
-    if (wasClick)
-        tapTempo();
-
-    if (tempoDragActive)
-    {
-        if (auto* bpm = processorRef.apvts.getParameter (global_parameters::clockBpm))
-            bpm->endChangeGesture();
-
-        tempoDragActive = false;
-    }
-}
-
-void QuorvaneEditor::tapTempo()
-{
-    if (processorRef.tempoSource.load() != tempoFromInternalClock)
-        return;
-
-    const double now = juce::Time::getMillisecondCounterHiRes() * 0.001;
-
-    if (lastTapTime <= 0.0 || now - lastTapTime > maxTapGapSeconds)
-    {
-        lastTapTime = now;
-        tapCount = 0;
-        return;
-    }
-
-    const double interval = now - lastTapTime;
-
-    if (tapCount < (int) tapIntervals.size())
-    {
-        tapIntervals[(size_t) tapCount++] = interval;
-    }
-    else
-    {
-        std::rotate (tapIntervals.begin(), tapIntervals.begin() + 1, tapIntervals.end());
-        tapIntervals.back() = interval;
-    }
-
-    lastTapTime = now;
-
-    double sum = 0.0;
-
-    for (int i = 0; i < tapCount; ++i)
-        sum += tapIntervals[(size_t) i];
-
-    if (sum <= 0.0)
-        return;
-
-    const double bpm = 60.0 / (sum / tapCount);
-
-    if (bpm >= minTempo && bpm <= maxTempo)
-        setInternalTempo (bpm);
-}
-
-void QuorvaneEditor::setInternalTempo (double bpm)
-{
-    if (auto* parameter = processorRef.apvts.getParameter (global_parameters::clockBpm))
-        parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) juce::jlimit (minTempo, maxTempo, bpm)));
 }

@@ -5,12 +5,11 @@
 void QuorvaneEditor::applyView (bool lite)
 {
     for (auto* component : std::initializer_list<juce::Component*> {
-             &onButton,       &lengthCaption,     &lengthBox,    &quantizeCaption,  &quantizeBox,
-             &latchButton,    &keysButton,        &tempoLabel,   &prevPresetButton, &nextPresetButton,
-             &presetBox,      &saveButton,        &starButton,   &browseButton,     &undoButton,
-             &redoButton,     intensityRow.get(), &randomButton, &allButton,        &clearButton,
-             &clearAllButton, &gestureInfoLabel,  &padKeyLegend, &divButton,        &gestureNameDisplay,
-             &triggerButton,  &modulePanel,       &motionPanel,  &motionButton,     &outputCaption,
+             &onButton,       &lengthCaption,     &lengthBox,    &quantizeCaption, &quantizeBox,
+             &latchButton,    &keysButton,        &tempoLabel,   &presetBar,       &undoButton,
+             &redoButton,     intensityRow.get(), &randomButton, &allButton,       &clearButton,
+             &clearAllButton, &gestureInfoLabel,  &padKeyLegend, &divButton,       &gestureNameDisplay,
+             &triggerButton,  &modulePanel,       &motionPanel,  &motionButton,    &outputCaption,
              &outputFader,    &limitButton })
         component->setVisible (! lite);
 
@@ -23,28 +22,6 @@ void QuorvaneEditor::applyView (bool lite)
     // with its Close button off the canvas, so the switch closes it.
     if (lite)
         presetBrowser.setVisible (false);
-}
-
-void QuorvaneEditor::refreshPresetBox (const juce::String& presetName)
-{
-    presetBox.clear (juce::dontSendNotification);
-    presetBox.addItemList (processorRef.presetManager.getPresetNames(), 1);
-
-    if (presetName.isNotEmpty())
-    {
-        presetBox.setText (presetName, juce::dontSendNotification);
-        processorRef.getRootProperties().set (state_properties::currentPresetName, presetName);
-    }
-
-    refreshFavoriteStar();
-}
-
-void QuorvaneEditor::refreshFavoriteStar()
-{
-    const auto name = presetBox.getText();
-    starButton.setToggleState (name.isNotEmpty() && processorRef.presetManager.isFavorite (name),
-                               juce::dontSendNotification);
-    starButton.setEnabled (name.isNotEmpty());
 }
 
 int QuorvaneEditor::getIntensity() const

@@ -45,37 +45,3 @@ void QuorvaneEditor::TriggerButton::mouseUp (const juce::MouseEvent& e)
     if (onPressChanged)
         onPressChanged (false);
 }
-
-//==============================================================================
-QuorvaneEditor::TempoLabel::~TempoLabel() = default;
-
-void QuorvaneEditor::TempoLabel::mouseDown (const juce::MouseEvent& e)
-{
-    juce::Component::mouseDown (e);
-
-    if (onPress)
-        onPress();
-}
-
-void QuorvaneEditor::TempoLabel::mouseDrag (const juce::MouseEvent& e)
-{
-    // Always measured from the press point, so a change of Shift mid-drag recomputes from there.
-    if (onDrag)
-        onDrag (-e.getDistanceFromDragStartY(), e.mods.isShiftDown());
-}
-
-void QuorvaneEditor::TempoLabel::mouseUp (const juce::MouseEvent& e)
-{
-    juce::Label::mouseUp (e);
-
-    if (onRelease)
-        onRelease (e.mouseWasClicked());
-}
-
-void QuorvaneEditor::TempoLabel::paint (juce::Graphics& g)
-{
-    if (auto* maelric = dynamic_cast<MaelricLookAndFeel*> (&getLookAndFeel()))
-        maelric->drawWell (g, getLocalBounds().toFloat());
-
-    juce::Label::paint (g);
-}

@@ -159,30 +159,14 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
     canvas.addAndMakeVisible (undoButton);
     canvas.addAndMakeVisible (redoButton);
 
-    presetBox.setTextWhenNothingSelected ("Presets...");
-    presetBox.setTooltip ("Load a preset (full state: 4 banks of 16 Gestures + macros)");
-    canvas.addAndMakeVisible (presetBox);
-
-    saveButton.setTooltip ("Save the full state as a preset");
-    canvas.addAndMakeVisible (saveButton);
-
-    starButton.setClickingTogglesState (true);
-    starButton.setColour (juce::TextButton::buttonOnColourId, MaelricLookAndFeel::accentOf (*this).accent);
-    starButton.setTooltip ("Mark/unmark the shown preset as favorite");
-    setFlag (starButton, StyleProperty::maelricStar, true);
-    canvas.addAndMakeVisible (starButton);
-
-    canvas.addAndMakeVisible (prevPresetButton);
-    canvas.addAndMakeVisible (nextPresetButton);
-
-    browseButton.setTooltip ("Preset browser: search, categories, favorites");
-    browseButton.onClick = [this]
+    presetBar.onBrowse = [this]
     {
         presetBrowser.refresh();
         presetBrowser.setVisible (true);
         presetBrowser.toFront (true);
     };
-    canvas.addAndMakeVisible (browseButton);
+    presetBar.onFavouritesChanged = [this] { presetBrowser.repaint(); }; // its rows' stars show the same favourites
+    canvas.addAndMakeVisible (presetBar);
 
     intensityRow->applyHeaderStyle();
     styleHeaderButtons();
@@ -190,14 +174,14 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
     presetBrowser.onClose = [this] { presetBrowser.setVisible (false); };
     presetBrowser.onPresetPicked = [this] (const juce::String& name)
     {
-        refreshPresetBox (name);
+        presetBar.refresh (name);
         repaint();
     };
-    presetBrowser.onFavouritesChanged = [this] { refreshFavoriteStar(); };
+    presetBrowser.onFavouritesChanged = [this] { presetBar.refreshFavoriteStar(); };
     canvas.addChildComponent (presetBrowser);
 
     createStarterPresets();
-    refreshPresetBox (root.get (ids::currentPresetName, juce::String()).toString());
+    presetBar.refresh (root.get (ids::currentPresetName, juce::String()).toString());
 
     triggerButton.setButtonText ("TRIGGER");
     triggerButton.setTooltip ("Triggers the selected Gesture (automatable) -- held like a pad, not a click-toggle");
@@ -240,7 +224,7 @@ QuorvaneEditor::~QuorvaneEditor()
 {
     stopLiveStatus();
     releaseHeldTrigger();
-    saveDialog.reset();
+    presetBar.closeSaveDialog();
     defaultLookAndFeel.reset();
 
     setLookAndFeel (nullptr);
@@ -331,15 +315,19 @@ void QuorvaneEditor::setUpBankButtons()
 
 void QuorvaneEditor::styleHeaderButtons()
 {
+    const auto style = [] (juce::TextButton& button)
+    {
+        setFlag (button, StyleProperty::maelricHeaderButton, true);
+        button.setColour (juce::TextButton::textColourOffId, headerButtonTextOff);
+    };
+
     for (auto* button :
-         { &randomButton, &allButton, &clearButton, &clearAllButton, &saveButton, &starButton, &browseButton,
-           &undoButton, &redoButton, &prevPresetButton, &nextPresetButton,
+         { &randomButton, &allButton, &clearButton, &clearAllButton, &undoButton, &redoButton,
            static_cast<juce::TextButton*> (&bankButtons[0]), static_cast<juce::TextButton*> (&bankButtons[1]),
            static_cast<juce::TextButton*> (&bankButtons[2]), static_cast<juce::TextButton*> (&bankButtons[3]) })
-    {
-        setFlag (*button, StyleProperty::maelricHeaderButton, true);
-        button->setColour (juce::TextButton::textColourOffId, headerButtonTextOff);
-    }
+        style (*button);
+
+    presetBar.styleButtons (style);
 }
 
 void QuorvaneEditor::applyViewSizeRules (bool lite, bool spectrumShown)

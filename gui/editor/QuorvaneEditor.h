@@ -9,18 +9,20 @@
 
 #include "QuorvaneProcessor.h"
 #include "editor/EditorLayout.h"
-#include "editor/KeyboardLayout.h"
 #include "look/Alt3dLookAndFeel.h"
 #include "look/ContextMenuLookAndFeel.h"
 #include "look/MaelricLookAndFeel.h"
 #include "look/ScopedDefaultLookAndFeel.h"
 #include "panels/BufferVisualizer.h"
 #include "panels/ChoiceBank.h"
+#include "panels/ComputerKeyboard.h"
 #include "panels/GestureGridView.h"
 #include "panels/ModulePanel.h"
+#include "panels/PresetBar.h"
 #include "panels/MotionPanel.h"
 #include "panels/PresetBrowserView.h"
 #include "panels/SliderDragCount.h"
+#include "panels/TempoLabel.h"
 
 /** The plug-in's window: one design canvas per view (full and LITE), scaled uniformly to the
     window, carrying every control; the editor itself paints the chassis and the bays behind it.
@@ -83,29 +85,6 @@ public:
         JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TriggerButton)
     };
 
-    /** The tempo display: reports press, vertical drag and release (tap and drag tempo) and
-        paints a recessed well behind its text. */
-    class TempoLabel : public juce::Label
-    {
-    public:
-        TempoLabel() = default;
-        ~TempoLabel() override;
-
-        void mouseDown (const juce::MouseEvent&) override;
-        void mouseDrag (const juce::MouseEvent&) override;
-        void mouseUp (const juce::MouseEvent&) override;
-        void paint (juce::Graphics&) override;
-
-        std::function<void()> onPress;
-        /** Upward distance from the press point in pixels, and whether Shift is held. */
-        std::function<void (int upwardDistance, bool fine)> onDrag;
-        /** True when the mouse-up ends a click rather than a drag. */
-        std::function<void (bool wasClick)> onRelease;
-
-    private:
-        JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (TempoLabel)
-    };
-
     //==============================================================================
     /** One knob of the two knob rows: its parameter, caption, tooltip and double-click value. */
     struct KnobSpec
@@ -140,19 +119,17 @@ private:
     void styleHeaderButtons();
     void applyViewSizeRules (bool lite, bool spectrumShown);
 
-    // Layout (EditorLayout.cpp)
+    // Scaling and layout (EditorScaling.cpp; the rectangles themselves in EditorLayout.cpp)
     void layoutFull();
     void layoutLite();
     void placeKnobsAndBanks (const editorLayout::LayoutRects& r);
 
-    // View, preset box and intensity (EditorView.cpp)
+    // View and intensity (EditorView.cpp)
     void applyView (bool lite);
-    void refreshPresetBox (const juce::String& presetName);
-    void refreshFavoriteStar();
     int getIntensity() const;
     void setIntensity (int index);
 
-    // Commands, menus and the Save Preset dialog (EditorCommands.cpp)
+    // Commands and menus (EditorCommands.cpp)
     void installCommandHandlers();
     void randomizeSelected();
     void clearSelectedGesture();
@@ -160,11 +137,6 @@ private:
     void bankCommand (int bank, int command);
     void triggerPressChanged (bool down);
     void releaseHeldTrigger();
-    void presetBoxChanged();
-    void favoriteClicked();
-    void stepPreset (int delta);
-    void openSaveDialog();
-    void saveDialogFinished (int result);
     void darkClicked();
     void accentClicked();
     void liteClicked();
@@ -180,66 +152,29 @@ private:
     void createStarterPresets();
     void repaintGestureViews();
 
-    /** The open Save Preset dialog, if any. Owned here rather than by itself so that closing the
-        editor closes it too: its completion handler may otherwise run after the editor is gone. */
-    std::unique_ptr<juce::AlertWindow> saveDialog;
-
     //==============================================================================
     //==============================================================================
-    // Live status, tempo label and computer keyboard (EditorTimer.cpp, EditorKeyboard.cpp)
+    // Live status and key events (EditorTimer.cpp, EditorKeyboard.cpp)
     void startLiveStatus();
     void stopLiveStatus();
     void timerCallback() override;
     void showLearnConflict();
     void showGestureTexts();
     void showGestureChanges();
-    void followStoredPresetName();
 
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
     bool handleCtrlShortcut (const juce::KeyPress&);
-    bool pollKeys();
-    void releaseHeldPads();
-    void syncKeyStates();
-    bool isBankKeyDown (int bank) const;
-    bool isKeyDownIgnoringCase (int keyCode) const;
-    bool isKeyDown (int keyCode) const;
-    void updateKeyboardLayout();
     void stepOutputGain (double decibels);
 
-    double shownTempo() const;
-    void tempoPressed();
-    void tempoDragged (int upwardDistance, bool fine);
-    void tempoReleased (bool wasClick);
-    void tapTempo();
-    void setInternalTempo (double bpm);
-
-    /** Whether a key is down now; the keyboard tests put their own key state here. */
-    bool (*keyIsDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
-
-    /** The polled characters that no key of the current layout produces: never read. */
-    KeyboardLayout keyboardLayout;
-
-    // Keyboard and timer bookkeeping, message thread only.
-    std::array<bool, numPads> padKeyDown {};
-    std::array<bool, 4> bankKeyDown {};
-    bool prevBankKeyDown = false, nextBankKeyDown = false;
-    bool gainDownKeyDown = false, gainUpKeyDown = false;
-    bool keyUsedByStateChange = false; // the last key-down poll acted: its keyPressed is consumed too
+    // Timer bookkeeping, message thread only.
     int lastBankShown = -1;
     int followedPad = -1;
     bool followPending = false;
     int conflictTicks = 0;
-    int lastTempoSource = -1;
     uint32_t lastGestureChangeShown = 0; // the gesture bank's change count last shown
-    juce::String lastStoredPresetName;   // "currentPresetName" as the box last followed it
-    std::array<double, 4> tapIntervals {};
-    int tapCount = 0;
-    double lastTapTime = 0.0;
-    double dragStartBpm = 120.0;
-    bool tempoDragActive = false;
 
     QuorvaneProcessor& processorRef;
 
@@ -274,13 +209,9 @@ private:
     TriggerButton triggerButton;
     juce::TextButton randomButton { "RANDOM" }, allButton { "ALL" };
     juce::TextButton clearButton { "CLEAR" }, clearAllButton { "CLEAR ALL" };
-    juce::TextButton saveButton { "SAVE" };
-    juce::TextButton starButton { juce::String (juce::CharPointer_UTF8 ("\xe2\x98\x85")) };
-    juce::TextButton browseButton { "BROWSE" };
+    PresetBar presetBar { processorRef };
     PresetBrowserView presetBrowser { processorRef };
-    juce::TextButton prevPresetButton { "<" }, nextPresetButton { ">" };
     juce::TextButton undoButton { "Undo" }, redoButton { "Redo" };
-    juce::ComboBox presetBox;
     std::unique_ptr<ChoiceBank> intensityRow;
 
     juce::ToggleButton onButton { "On" }, latchButton { "Latch" }, keysButton { "Keys" };
@@ -293,7 +224,10 @@ private:
 
     juce::Label titleLabel, gestureInfoLabel, padKeyLegend, gestureNameDisplay;
     juce::Label dryWetCaption, outputCaption, lengthCaption, quantizeCaption;
-    TempoLabel tempoLabel;
+    TempoLabel tempoLabel { processorRef };
+
+    ComputerKeyboard computerKeyboard { processorRef, [this] { return keysButton.getToggleState(); },
+                                        [this] (double decibels) { stepOutputGain (decibels); } };
 
     /** False until the constructor's last step: the initial sizing stores nothing. */
     bool sizeTrackingEnabled = false;

@@ -223,7 +223,7 @@ TEST (EditorLayout, ControlsSitAtTheirDesignRectangles)
         const auto controls = Access::namedControls (*f.editor);
 
         for (const auto& [name, rect] : c.expected)
-            EXPECT_EQ (controls.at (name)->getBounds(), rect) << name;
+            EXPECT_EQ (Access::boundsOnCanvas (*f.editor, *controls.at (name)), rect) << name;
 
         if (! c.lite)
         {
@@ -244,8 +244,8 @@ TEST (EditorLayout, VisibleControlsLieOnTheCanvasWithoutOverlapping)
 
             std::vector<std::pair<juce::String, juce::Rectangle<int>>> shown;
             for (const auto& [name, component] : Access::namedControls (*f.editor))
-                if (component->isVisible())
-                    shown.push_back ({ name, component->getBounds() });
+                if (Access::shownOnCanvas (*f.editor, *component))
+                    shown.push_back ({ name, Access::boundsOnCanvas (*f.editor, *component) });
 
             for (size_t i = 0; i < shown.size(); ++i)
             {
@@ -267,4 +267,35 @@ TEST (EditorLayout, VisibleControlsLieOnTheCanvasWithoutOverlapping)
                 }
             }
         }
+}
+
+TEST (EditorLayout, EachShownControlTakesTheClicksAtItsPlace)
+{
+    // Groups of controls (the preset bar) draw nothing and take no click of their own: the
+    // middle of each shown control reaches that control, whatever group it sits in.
+    for (bool lite : { false, true })
+    {
+        SCOPED_TRACE (lite ? "LITE" : "full");
+        EditorFixture f ({ { ids::uiLiteMode, lite } });
+        auto& canvas = Access::canvas (*f.editor);
+        int checked = 0;
+
+        for (const auto& [name, component] : Access::namedControls (*f.editor))
+        {
+            if (! Access::shownOnCanvas (*f.editor, *component))
+                continue;
+
+            bool takesClicks = false, childrenTakeClicks = false;
+            component->getInterceptsMouseClicks (takesClicks, childrenTakeClicks);
+
+            if (! takesClicks)
+                continue;
+
+            auto* hit = canvas.getComponentAt (Access::boundsOnCanvas (*f.editor, *component).getCentre());
+            EXPECT_TRUE (hit == component || component->isParentOf (hit)) << name;
+            ++checked;
+        }
+
+        EXPECT_GT (checked, lite ? 10 : 40);
+    }
 }

@@ -24,7 +24,7 @@ struct QuorvaneEditorTestAccess
     static Alt3dLookAndFeel& lookAndFeel (E& e) { return e.lookAndFeel; }
     static bool sizeTrackingEnabled (E& e) { return e.sizeTrackingEnabled; }
     static void applyView (E& e, bool lite) { e.applyView (lite); }
-    static void refreshPresetBox (E& e, const juce::String& name) { e.refreshPresetBox (name); }
+    static void refreshPresetBox (E& e, const juce::String& name) { e.presetBar.refresh (name); }
     static int getIntensity (E& e) { return e.getIntensity(); }
     static ChoiceBank& intensityRow (E& e) { return *e.intensityRow; }
 
@@ -34,9 +34,9 @@ struct QuorvaneEditorTestAccess
     static juce::Label& engineLabel (E& e, int i) { return e.engineLabels[(size_t) i]; }
     static E::BankButton& bankButton (E& e, int i) { return e.bankButtons[(size_t) i]; }
     static E::TriggerButton& triggerButton (E& e) { return e.triggerButton; }
-    static E::TempoLabel& tempoLabel (E& e) { return e.tempoLabel; }
-    static juce::TextButton& starButton (E& e) { return e.starButton; }
-    static juce::ComboBox& presetBox (E& e) { return e.presetBox; }
+    static TempoLabel& tempoLabel (E& e) { return e.tempoLabel; }
+    static juce::TextButton& starButton (E& e) { return e.presetBar.starButton; }
+    static juce::ComboBox& presetBox (E& e) { return e.presetBar.presetBox; }
     static juce::ComboBox& lengthBox (E& e) { return e.lengthBox; }
     static juce::ComboBox& quantizeBox (E& e) { return e.quantizeBox; }
     static juce::Slider& dryWetFader (E& e) { return e.dryWetFader; }
@@ -52,18 +52,21 @@ struct QuorvaneEditorTestAccess
     // Commands, menus and the Save Preset dialog
     static juce::TextButton& headerButton (E& e, const juce::String& caption)
     {
-        for (auto* b : { &e.randomButton, &e.allButton, &e.clearButton, &e.clearAllButton, &e.saveButton, &e.starButton,
-                         &e.browseButton, &e.prevPresetButton, &e.nextPresetButton, &e.undoButton, &e.redoButton })
+        auto& bar = e.presetBar;
+
+        for (auto* b :
+             { &e.randomButton, &e.allButton, &e.clearButton, &e.clearAllButton, &bar.saveButton, &bar.starButton,
+               &bar.browseButton, &bar.prevPresetButton, &bar.nextPresetButton, &e.undoButton, &e.redoButton })
             if (b->getButtonText() == caption)
                 return *b;
 
         ADD_FAILURE() << "no button " << caption;
-        return e.saveButton;
+        return bar.saveButton;
     }
     static void bankCommand (E& e, int bank, int command) { e.bankCommand (bank, command); }
-    static void stepPreset (E& e, int delta) { e.stepPreset (delta); }
-    static void openSaveDialog (E& e) { e.openSaveDialog(); }
-    static juce::AlertWindow* saveDialog (E& e) { return e.saveDialog.get(); }
+    static void stepPreset (E& e, int delta) { e.presetBar.stepPreset (delta); }
+    static void openSaveDialog (E& e) { e.presetBar.openSaveDialog(); }
+    static juce::AlertWindow* saveDialog (E& e) { return e.presetBar.saveDialog.get(); }
     static juce::PopupMenu bankMenu (E& e, int bank) { return e.createBankMenu (bank); }
     static std::function<void (int)> bankMenuHandler (E& e, int bank) { return e.bankMenuHandler (bank); }
     static juce::PopupMenu knobMenu (E& e, int target) { return e.createKnobLearnMenu (target); }
@@ -72,11 +75,11 @@ struct QuorvaneEditorTestAccess
 
     // Live status and keyboard
     static void tick (E& e) { e.timerCallback(); }
-    static void setKeyState (E& e, bool (*keyIsDown) (int)) { e.keyIsDown = keyIsDown; }
+    static void setKeyState (E& e, bool (*keyIsDown) (int)) { e.computerKeyboard.keyIsDown = keyIsDown; }
     static void setKeyboardLayout (E& e, KeyboardLayout::Lookup lookup)
     {
-        e.keyboardLayout.lookup = lookup;
-        e.updateKeyboardLayout();
+        e.computerKeyboard.keyboardLayout.lookup = lookup;
+        e.computerKeyboard.updateLayout();
     }
     static SliderDragCount& sliderDragCount (E& e) { return e.sliderDragCount; }
     static bool keyStateChanged (E& e, bool isKeyDown) { return e.keyStateChanged (isKeyDown); }
@@ -86,7 +89,7 @@ struct QuorvaneEditorTestAccess
     static juce::Label& gestureNameDisplay (E& e) { return e.gestureNameDisplay; }
     static juce::TextButton& undoButton (E& e) { return e.undoButton; }
     static juce::TextButton& redoButton (E& e) { return e.redoButton; }
-    static double& lastTapTime (E& e) { return e.lastTapTime; }
+    static double& lastTapTime (E& e) { return e.tempoLabel.lastTapTime; }
 
     static juce::ToggleButton& toggle (E& e, const juce::String& caption)
     {
@@ -99,6 +102,22 @@ struct QuorvaneEditorTestAccess
         return e.onButton;
     }
 
+    /** A control's place on the canvas, also for one that sits in a group of controls. */
+    static juce::Rectangle<int> boundsOnCanvas (E& e, juce::Component& control)
+    {
+        return e.canvas.getLocalArea (control.getParentComponent(), control.getBounds());
+    }
+
+    /** Whether a control shows on the canvas: it and every group of controls it sits in are visible. */
+    static bool shownOnCanvas (E& e, juce::Component& control)
+    {
+        for (auto* c = &control; c != nullptr && c != &e.canvas; c = c->getParentComponent())
+            if (! c->isVisible())
+                return false;
+
+        return true;
+    }
+
     /** Every control of the canvas under a name of its own, as in the layout tables. */
     static std::map<juce::String, juce::Component*> namedControls (E& e)
     {
@@ -109,12 +128,12 @@ struct QuorvaneEditorTestAccess
             { "Accent", &e.accentButton },
             { "Lite", &e.liteButton },
             { "Spectrum", &e.spectrumButton },
-            { "<", &e.prevPresetButton },
-            { ">", &e.nextPresetButton },
-            { "presetBox", &e.presetBox },
-            { "SAVE", &e.saveButton },
-            { "star", &e.starButton },
-            { "BROWSE", &e.browseButton },
+            { "<", &e.presetBar.prevPresetButton },
+            { ">", &e.presetBar.nextPresetButton },
+            { "presetBox", &e.presetBar.presetBox },
+            { "SAVE", &e.presetBar.saveButton },
+            { "star", &e.presetBar.starButton },
+            { "BROWSE", &e.presetBar.browseButton },
             { "Latch", &e.latchButton },
             { "Keys", &e.keysButton },
             { "tempo", &e.tempoLabel },
@@ -187,7 +206,7 @@ namespace editor_tests
         {
             std::vector<juce::String> names;
             for (const auto& [name, component] : Access::namedControls (*editor))
-                if (component->isVisible())
+                if (Access::shownOnCanvas (*editor, *component))
                     names.push_back (name);
             return names;
         }

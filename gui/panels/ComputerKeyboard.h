@@ -1,0 +1,73 @@
+#pragma once
+
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include <array>
+#include <functional>
+
+#include "gesture/GestureRecord.h" // numPads
+#include "panels/KeyboardLayout.h"
+
+class QuorvaneProcessor;
+
+/** The computer keyboard as an instrument: the pad keys held like pads, the bank keys, previous
+    and next bank (W, X) and the output gain steps (C, V). The editor that has the keyboard focus
+    hands it its key events; it polls which keys are down and acts on each change. Keys are
+    read only while `isEnabled` says so, never while a text field has the focus, and never with
+    Shift, Ctrl or Alt held (those are the editor's shortcuts). Message thread. */
+class ComputerKeyboard
+{
+public:
+    /** `isEnabled` is asked at each poll; `stepOutputGain` moves the output gain by a number of
+        decibels. */
+    ComputerKeyboard (QuorvaneProcessor& processor, std::function<bool()> isEnabled,
+                      std::function<void (double decibels)> stepOutputGain);
+    ~ComputerKeyboard();
+
+    /** A key press without Ctrl: whether a key was used, by this poll or by the key-down poll
+        that JUCE runs just before it. */
+    bool keyPressed();
+
+    /** A key went down or up: whether the poll acted on a change. */
+    bool keyStateChanged (bool isKeyDown);
+
+    /** The focus came back: the layout may have changed meanwhile, and keys went down or up
+        unseen. */
+    void focusGained();
+
+    /** The focus went away: keys held now are taken as already seen. */
+    void focusLost();
+
+    /** Looks up which of the polled characters the current keyboard layout has a key for. */
+    void updateLayout();
+
+    /** Lets go every pad held with a key: its release will not be seen as one any more. */
+    void releaseHeldPads();
+
+private:
+    friend struct QuorvaneEditorTestAccess;
+
+    bool pollKeys();
+    void syncKeyStates();
+    bool isBankKeyDown (int bank) const;
+    bool isKeyDownIgnoringCase (int keyCode) const;
+    bool isKeyDown (int keyCode) const;
+
+    QuorvaneProcessor& processorRef;
+    std::function<bool()> isEnabled;
+    std::function<void (double)> stepOutputGain;
+
+    /** Whether a key is down now; the keyboard tests put their own key state here. */
+    bool (*keyIsDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
+
+    /** The polled characters that no key of the current layout produces: never read. */
+    KeyboardLayout keyboardLayout;
+
+    std::array<bool, numPads> padKeyDown {};
+    std::array<bool, 4> bankKeyDown {};
+    bool prevBankKeyDown = false, nextBankKeyDown = false;
+    bool gainDownKeyDown = false, gainUpKeyDown = false;
+    bool keyUsedByStateChange = false; // the last key-down poll acted: its keyPressed is consumed too
+
+    JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (ComputerKeyboard)
+};
