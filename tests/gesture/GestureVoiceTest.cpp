@@ -20,6 +20,20 @@ namespace
         fillNoise (buffer, 0.5f, seed);
         return buffer;
     }
+
+    /** A gesture with only the delay on, at its longest feedback, fed for a whole delay period
+        (1/8 = 12000 samples), then released: its echoes ring on. */
+    void releaseDelayFedAtFullFeedback (VoiceRig& rig)
+    {
+        rig.switchOffEveryModule();
+        rig.values[19] = 1.0f;   // delay on
+        rig.values[20] = 3.0f;   // 1/8 = 12000 samples
+        rig.values[21] = 100.0f; // feedback 0.95
+        rig.values[23] = 100.0f;
+        rig.start();
+        rig.render (12000, 0.5f, 0.0f);
+        rig.voice.release();
+    }
 }
 
 //==============================================================================
@@ -320,14 +334,7 @@ TEST (GestureVoice, TailsRingAfterReleaseAndEndWithAFade)
     // Delay on with feedback at its maximum, fed for a whole delay period: after the release
     // the echoes ring for 4 s, still loud, and the last 100 ms fade out instead of stopping dead.
     VoiceRig rig;
-    rig.switchOffEveryModule();
-    rig.values[19] = 1.0f;   // delay on
-    rig.values[20] = 3.0f;   // 1/8 = 12000 samples
-    rig.values[21] = 100.0f; // feedback 0.95
-    rig.values[23] = 100.0f;
-    rig.start();
-    rig.render (12000, 0.5f, 0.0f);
-    rig.voice.release();
+    releaseDelayFedAtFullFeedback (rig);
 
     const int tail = (int) (4.0 * rate);
     const auto after = rig.render (tail + 4096, 0.0f, 0.0f);
@@ -401,14 +408,7 @@ TEST (GestureVoice, ARestartInsideTheLastTailFadeLetsTheFadeRunOn)
     {
         SCOPED_TRACE (restartStretch);
         VoiceRig rig;
-        rig.switchOffEveryModule();
-        rig.values[19] = 1.0f;   // delay on
-        rig.values[20] = 3.0f;   // 1/8 = 12000 samples
-        rig.values[21] = 100.0f; // feedback 0.95
-        rig.values[23] = 100.0f;
-        rig.start();
-        rig.render (12000, 0.5f, 0.0f);
-        rig.voice.release();
+        releaseDelayFedAtFullFeedback (rig);
         rig.render (512, 0.0f, 0.0f); // the fade-out (8 ms) completes
 
         const auto fade = rig.voice.getTailFadeSamples();
