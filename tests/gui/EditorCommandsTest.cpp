@@ -193,8 +193,11 @@ TEST (EditorCommands, PresetBoxLoadsWithAnUndoStepAndTheArrowsWrapAround)
     {
         int from, delta, to;
     };
+    // The editor's timer moves the box to a newly stored name: it sees each load before the box
+    // is moved by hand, or it would move the box back to that name on a later tick.
     for (const auto& s : { Step { 0, -1, count - 1 }, Step { count - 1, 1, 0 }, Step { 4, 1, 5 }, Step { 4, -1, 3 } })
     {
+        Access::tick (e);
         box.setSelectedItemIndex (s.from, juce::dontSendNotification);
         Access::stepPreset (e, s.delta);
         ASSERT_TRUE (testing_support::pumpMessagesUntil (
@@ -203,6 +206,7 @@ TEST (EditorCommands, PresetBoxLoadsWithAnUndoStepAndTheArrowsWrapAround)
         EXPECT_EQ (box.getSelectedItemIndex(), s.to);
     }
 
+    Access::tick (e);
     box.setText ({}, juce::dontSendNotification);
     Access::stepPreset (e, 1);
     EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return box.getSelectedItemIndex() == 0; }));
@@ -420,16 +424,28 @@ TEST (EditorCommands, SaveDialogTakesTheKeysInItsNameField)
     ASSERT_NE (dialog, nullptr);
     auto* name = dialog->getTextEditor ("name");
     ASSERT_TRUE (dialog->isOnDesktop());
-    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return name->hasKeyboardFocus (false); }, 2000))
+
+    // The field's own notice of its first text is on its way until the message loop delivers
+    // it, and then puts that text back: keys typed before it would be undone. A listener of the
+    // field's text, added before the loop runs, hears when it has come.
+    struct Notice : public juce::Value::Listener
+    {
+        void valueChanged (juce::Value&) override { delivered = true; }
+        bool delivered = false;
+    } firstText;
+    ASSERT_TRUE (name->getText().isNotEmpty()) << "a proposed name, whose notice is awaited";
+    name->getTextValue().addListener (&firstText);
+
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return name->hasKeyboardFocus (false); }))
         << "focused: "
         << (juce::Component::getCurrentlyFocusedComponent() != nullptr
                 ? juce::Component::getCurrentlyFocusedComponent()->getName()
                 : juce::String ("nothing"));
+    EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return firstText.delivered; }));
+    name->getTextValue().removeListener (&firstText);
 
     // Typed keys reach the focused component through the dialog's window; the proposed name
-    // is selected, so typing replaces it. (The field's own notice of its first text is still
-    // on its way until the message loop has run once more: keys typed before would be undone.)
-    testing_support::pumpMessages (50);
+    // is selected, so typing replaces it.
 
     for (const auto c : juce::String ("Mine"))
         dialog->getPeer()->handleKeyPress (juce::KeyPress ((int) c, {}, c));

@@ -338,8 +338,7 @@ TEST (EditorKeyboard, KeysOffAndAFocusedTextEditorBlockEveryKey)
             f.editor->setVisible (true);
             Access::canvas (*f.editor).addAndMakeVisible (searchBox);
             searchBox.setBounds (0, 0, 100, 20);
-            searchBox.grabKeyboardFocus();
-            ASSERT_TRUE (searchBox.hasKeyboardFocus (false));
+            ASSERT_TRUE (editor_testing::takeKeyboardFocus (searchBox));
         }
         else
         {

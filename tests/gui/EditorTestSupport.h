@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "MessageLoop.h"
 #include "look/MaelricLookAndFeel.h"
 #include "look/ScopedDefaultLookAndFeel.h"
 
@@ -121,6 +122,19 @@ namespace editor_testing
     inline juce::MouseEvent mouseEventAt (juce::Component& component, juce::Point<float> position)
     {
         return mouseEventAt (component, position, position);
+    }
+
+    /** Gives the component's window the window system's focus, then the component the keyboard
+        focus; returns whether it has it. The window system may hand the focus over only once its
+        window shows, so the grab is tried again while the message loop runs. */
+    inline bool takeKeyboardFocus (juce::Component& target)
+    {
+        return testing_support::pumpMessagesUntil (
+            [&]
+            {
+                target.grabKeyboardFocus();
+                return target.hasKeyboardFocus (false);
+            });
     }
 
     /** The embedded fonts in place for the whole process while it lives, as an open editor

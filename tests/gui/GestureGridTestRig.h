@@ -10,6 +10,7 @@
 
 #include <vector>
 
+#include "EditorTestSupport.h"
 #include "TestHelpers.h"
 #include "panels/GestureGridView.h"
 
@@ -101,15 +102,7 @@ namespace editor_testing
         }
 
         /** Gives the window's peer the window system's focus, then a component the keyboard focus. */
-        bool focus (juce::Component& target)
-        {
-            return testing_support::pumpMessagesUntil (
-                [&]
-                {
-                    target.grabKeyboardFocus();
-                    return target.hasKeyboardFocus (false);
-                });
-        }
+        bool focus (juce::Component& target) { return takeKeyboardFocus (target); }
 
         testing_support::ScopedConfigFolder config; // before the processor, which reads the mappings file
         testing_support::PreparedProcessor prepared;

@@ -4,8 +4,10 @@
 #   virtual-display.sh stop DIR         stops it
 #   virtual-display.sh run DIR PROGRAM [ARGS...]
 #                                       runs the program on the display noted in DIR; when
-#                                       none is running (a test program started by hand, or
-#                                       CTest listing the tests), on a display of its own
+#                                       none is running (a test program started by hand), or
+#                                       when QUORVANE_DISPLAY_OF_ITS_OWN is set (a test that
+#                                       needs the keyboard focus, which the other programs'
+#                                       windows would take), on a display of its own
 #
 # Xvfb runs no window manager, so the atoms that one would create do not exist; JUCE sets a
 # window's WM_PROTOCOLS without checking for its atom and, outside a standalone program,
@@ -37,12 +39,13 @@ start)
     # Not display :0: JUCE falls back to :0.0 when DISPLAY names no server, so the test
     # programs meant to run without a display (pointed at one that does not exist) would
     # connect to it, and lose their connection when it stops. Xvfb writes the number once
-    # it accepts clients; it exits at once when the display is taken.
+    # it accepts clients; it exits at once when the display is taken. On a machine whose every
+    # core is busy it can take many seconds to start: it is waited for as long as it runs.
     for number in $(seq 100 199); do
         rm -f "$dir/display.new"
         Xvfb ":$number" -displayfd 3 -screen 0 1600x1000x24 -nolisten tcp -noreset 3> "$dir/display.new" > /dev/null 2>&1 < /dev/null &
         echo $! > "$dir/pid"
-        for _ in $(seq 1 100); do
+        for _ in $(seq 1 1200); do
             if [ -s "$dir/display.new" ]; then
                 mv "$dir/display.new" "$dir/display"
                 create_atoms ":$(cat "$dir/display")" || { echo "cannot prepare the display"; stop_display; exit 1; }
@@ -61,14 +64,17 @@ stop)
     ;;
 run)
     case " $* " in *" --gtest_list_tests "*) exec "$@" ;; esac # listing needs no display
-    if [ -s "$dir/display" ] && kill -0 "$(cat "$dir/pid" 2>/dev/null)" 2>/dev/null; then
+    if [ -z "${QUORVANE_DISPLAY_OF_ITS_OWN:-}" ] && [ -s "$dir/display" ] \
+        && kill -0 "$(cat "$dir/pid" 2>/dev/null)" 2>/dev/null; then
         DISPLAY=":$(cat "$dir/display")" exec "$@"
     fi
-    exec xvfb-run -a -s "-screen 0 1600x1000x24 -nolisten tcp -noreset" "$0" on-this-display "$dir" "$@"
-    ;;
-on-this-display)
-    create_atoms "$DISPLAY" || exit 1
-    exec "$@"
+    # Started as the shared one is (several at once find free displays without a race), and
+    # stopped when the program ends.
+    own="$(mktemp -d "${TMPDIR:-/tmp}/quorvane-display.XXXXXX")" || exit 1
+    trap '"$0" stop "$own"; rm -rf "$own"' EXIT
+    trap 'exit 143' TERM INT
+    "$0" start "$own" > /dev/null || { echo "Xvfb did not start"; exit 1; }
+    DISPLAY=":$(cat "$own/display")" "$@"
     ;;
 *)
     echo "usage: $0 start|stop|run DIR [PROGRAM ARGS...]"; exit 2

@@ -315,7 +315,10 @@ TEST (VST3HostEditor, AudioAndAParameterStormWhileTheEditorRepaints)
             }
         });
 
+    // A few seconds of it, and at least the blocks and storms counted below (fewer run in that
+    // time on a busy machine).
     pumpMessages (3000);
+    pumpMessagesUntil ([&] { return blocks.load() > 100 && storms.load() > 10; }, 60000);
     const bool paintedWhileBusy = ! screenIsReachable() || paintedShare (waitForPaintedView (window)) > 0.97;
     stop.store (true);
     audio.join();

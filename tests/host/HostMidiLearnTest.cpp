@@ -2,16 +2,20 @@
 #include "../MessageLoop.h"
 #include "../ScopedConfigFolder.h"
 
+#include <cmath>
+#include <functional>
 #include <thread>
 
 using namespace host_support;
 
 namespace
 {
-    /** Runs one block on a thread of its own, as a host's audio thread would, then lets the
-        message thread run for a while (the plug-in applies learned values there). */
+    /** Runs one block on a thread of its own, as a host's audio thread would, then runs the
+        message thread (the plug-in applies learned values there, on a 30 Hz timer): until
+        `applied` holds, or, where nothing may change, for a few of the timer's periods. */
     void processOnAudioThread (juce::AudioPluginInstance& plugin,
-                               std::initializer_list<std::pair<juce::MidiMessage, int>> events)
+                               std::initializer_list<std::pair<juce::MidiMessage, int>> events,
+                               const std::function<bool()>& applied = {})
     {
         juce::MidiBuffer midi;
         for (const auto& [message, offset] : events)
@@ -25,7 +29,23 @@ namespace
                 plugin.processBlock (buffer, midi);
             });
         audio.join();
-        testing_support::pumpMessages (400); // learned values are applied by a 30 Hz timer
+
+        if (applied)
+            EXPECT_TRUE (testing_support::pumpMessagesUntil (applied)) << "the learned values were not applied";
+        else
+            testing_support::pumpMessages (400);
+    }
+
+    /** Whether the named parameters of the plug-in hold the given normalised values. */
+    bool holds (juce::AudioPluginInstance& plugin, std::initializer_list<std::pair<const char*, float>> values)
+    {
+        for (const auto& [name, value] : values)
+        {
+            auto* parameter = findParameter (plugin, name);
+            if (parameter == nullptr || std::abs (parameter->getValue() - value) > 1e-3f)
+                return false;
+        }
+        return true;
     }
 
     /** The normalised values the plug-in saves for the named parameters, read back through a second instance
@@ -79,9 +99,14 @@ TEST (VST3Host, LearnedControllersAndNotesMoveTheirParameters)
     ASSERT_LT (before[2], 0.9f);
 
     // Controllers on two channels and a note: each moves its learned parameter to the end of its range.
-    processOnAudioThread (*plugin, { { juce::MidiMessage::controllerEvent (1, 7, 0), 0 },
-                                     { juce::MidiMessage::controllerEvent (5, 74, 127), 0 },
-                                     { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 100 } });
+    processOnAudioThread (
+        *plugin,
+        { { juce::MidiMessage::controllerEvent (1, 7, 0), 0 },
+          { juce::MidiMessage::controllerEvent (5, 74, 127), 0 },
+          { juce::MidiMessage::noteOn (1, 60, (juce::uint8) 127), 100 } },
+        [&] {
+            return holds (*plugin, { { "Repeat", 0.0f }, { "Pitch", 1.0f }, { "Filter Cutoff", 1.0f } });
+        });
     auto after = savedValues (*plugin, { "Repeat", "Pitch", "Filter Cutoff", "Movement" });
     ASSERT_EQ (after.size(), 4u);
     EXPECT_FLOAT_EQ (after[0], 0.0f);
@@ -91,7 +116,10 @@ TEST (VST3Host, LearnedControllersAndNotesMoveTheirParameters)
 
     // A middle value survives the trip through the controller parameter; a note-off changes nothing.
     processOnAudioThread (
-        *plugin, { { juce::MidiMessage::controllerEvent (1, 7, 64), 0 }, { juce::MidiMessage::noteOff (1, 60), 10 } });
+        *plugin, { { juce::MidiMessage::controllerEvent (1, 7, 64), 0 }, { juce::MidiMessage::noteOff (1, 60), 10 } },
+        [&] {
+            return holds (*plugin, { { "Repeat", 64.0f / 127.0f } });
+        });
     after = savedValues (*plugin, { "Repeat", "Filter Cutoff" });
     ASSERT_EQ (after.size(), 2u);
     EXPECT_NEAR (after[0], 64.0f / 127.0f, 1e-3f);
