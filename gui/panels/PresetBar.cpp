@@ -127,6 +127,10 @@ void PresetBar::presetBoxChanged()
         processorRef.pushUndoSnapshot();
         processorRef.presetManager.loadPreset (name);
         processorRef.getRootProperties().set (state_properties::currentPresetName, name);
+
+        // The box already shows what it stored: the tick must not take this for a change made
+        // elsewhere and turn back an arrow click still on its way.
+        lastStoredPresetName = name;
     }
 
     refreshFavoriteStar();

@@ -212,6 +212,27 @@ TEST (EditorCommands, PresetBoxLoadsWithAnUndoStepAndTheArrowsWrapAround)
     EXPECT_TRUE (testing_support::pumpMessagesUntil ([&] { return box.getSelectedItemIndex() == 0; }));
 }
 
+TEST (EditorCommands, QuickArrowClicksEachStepOnAlsoWhenTheTimerRunsBetween)
+{
+    // The box reports an arrow's pick asynchronously: the editor's tick may run between two
+    // quick clicks, after the first preset has loaded and while the second is on its way.
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& box = Access::presetBox (e);
+    ASSERT_GT (box.getNumItems(), 4);
+
+    box.setSelectedItemIndex (1, juce::sendNotificationSync);
+    Access::tick (e);
+    box.setSelectedItemIndex (2, juce::sendNotificationSync); // the first click, delivered
+    ASSERT_EQ (f.root (ids::currentPresetName).toString(), box.getItemText (2));
+
+    Access::stepPreset (e, 1); // the second click, still on its way
+    Access::tick (e);
+    EXPECT_TRUE (testing_support::pumpMessagesUntil (
+        [&] { return f.root (ids::currentPresetName).toString() == box.getItemText (3); }));
+    EXPECT_EQ (box.getSelectedItemIndex(), 3);
+}
+
 TEST (EditorCommands, StarMarksTheShownPresetAndIsDisabledWithoutOne)
 {
     EditorFixture f;
