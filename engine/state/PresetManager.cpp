@@ -6,6 +6,8 @@
 #include "state/StateValues.h"
 #include "state/UserFolders.h"
 
+#include <cstring>
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse,
                               std::function<void()> presetLoadedCallback, std::function<void()> beforeSaveCallback)
     : onPresetLoaded (std::move (presetLoadedCallback)), onBeforeSave (std::move (beforeSaveCallback)),
@@ -68,7 +70,26 @@ const PresetManager::FactoryPreset* PresetManager::findFactoryPreset (const juce
 
 juce::String PresetManager::presetFileNameFor (const juce::String& name)
 {
-    return juce::File::createLegalFileName (name.trim());
+    const auto legal = juce::File::createLegalFileName (name.trim());
+
+    // A file name holds 255 bytes on Linux (UTF-8) and 255 UTF-16 units on Windows, which are
+    // never more than its UTF-8 bytes. The preset is written through a temporary file named
+    // after it with "_temp" and up to eight hex digits added, which must fit too.
+    const auto maxBytes = 255 - std::strlen (fileExtension) - std::strlen ("_temp") - 8;
+
+    size_t bytes = 0;
+    int characters = 0;
+
+    for (const auto c : legal)
+    {
+        bytes += juce::CharPointer_UTF8::getBytesRequiredFor (c);
+        if (bytes > maxBytes)
+            return legal.substring (0, characters).trimEnd();
+
+        ++characters;
+    }
+
+    return legal;
 }
 
 //==============================================================================
@@ -136,9 +157,14 @@ juce::StringArray PresetManager::getPresetNames() const
 //==============================================================================
 bool PresetManager::savePreset (const juce::String& name, const juce::String& category)
 {
+    return trySavePreset (name, category).wasOk();
+}
+
+juce::Result PresetManager::trySavePreset (const juce::String& name, const juce::String& category)
+{
     const auto fileName = presetFileNameFor (name);
     if (fileName.isEmpty())
-        return false;
+        return juce::Result::fail ("the name holds no character that a file name can keep.");
 
     if (onBeforeSave)
         onBeforeSave();
@@ -149,15 +175,20 @@ bool PresetManager::savePreset (const juce::String& name, const juce::String& ca
 
     const auto xml = tree.createXml();
     if (xml == nullptr)
-        return false;
+        return juce::Result::fail ("the settings could not be written as a preset.");
+
+    const auto folder = userPresetsFolder();
+    if (const auto made = folder.createDirectory(); made.failed())
+        return juce::Result::fail ("could not create the presets folder " + folder.getFullPathName() + " ("
+                                   + made.getErrorMessage() + ").");
 
     // The legal file name holds no path separator, so the file lies in the presets folder.
-    const auto folder = presetsFolder();
     const auto file = folder.getChildFile (fileName + fileExtension);
-    if (file.getParentDirectory() != folder)
-        return false;
+    if (file.getParentDirectory() != folder || ! xml->writeTo (file))
+        return juce::Result::fail ("could not write the file \"" + file.getFileName() + "\" in the folder "
+                                   + folder.getFullPathName() + ".");
 
-    return xml->writeTo (file);
+    return juce::Result::ok();
 }
 
 bool PresetManager::loadPreset (const juce::String& name)

@@ -40,6 +40,9 @@ public:
         name can keep, or the file cannot be written. */
     bool savePreset (const juce::String& name, const juce::String& category);
 
+    /** Saves as `savePreset` does; a failure says why, as words that follow "not saved: ". */
+    juce::Result trySavePreset (const juce::String& name, const juce::String& category);
+
     /** Replaces the state with the preset's (keeping the screen and keyboard settings);
         false, with the state untouched, when there is no such preset or it does not parse. */
     bool loadPreset (const juce::String& name);
@@ -78,8 +81,9 @@ public:
     /** Removes the UI-only properties from a tree. */
     static void stripUiOnlyProperties (juce::ValueTree& tree);
 
-    /** The file name a preset of that name is saved under, without extension: trimmed,
-        without the characters file names cannot hold; empty when nothing is left. */
+    /** The file name a preset of that name is saved under, and the name it is listed by,
+        without extension: trimmed, without the characters file names cannot hold, cut at a
+        character to fit a file name of every supported system; empty when nothing is left. */
     static juce::String presetFileNameFor (const juce::String& name);
 
     static constexpr const char* fileExtension = ".brevatone";

@@ -161,12 +161,17 @@ void PresetBar::stepPreset (int delta)
 }
 
 //==============================================================================
+namespace
+{
+    const char* const savePrompt = "Name and category:";
+}
+
 void PresetBar::openSaveDialog()
 {
     saveDialog.reset();
 
-    saveDialog = std::make_unique<juce::AlertWindow> ("Save Preset",
-                                                      "Name and category:", juce::MessageBoxIconType::NoIcon, nullptr);
+    saveDialog =
+        std::make_unique<juce::AlertWindow> ("Save Preset", savePrompt, juce::MessageBoxIconType::NoIcon, nullptr);
     saveDialog->addTextEditor ("name", presetBox.getText(), {}, false);
 
     juce::StringArray categories { "(No category)" };
@@ -186,6 +191,11 @@ void PresetBar::openSaveDialog()
     if (auto* categoryBox = saveDialog->getComboBoxComponent ("category"))
         categoryBox->setExplicitFocusOrder (1);
 
+    showSaveDialog();
+}
+
+void PresetBar::showSaveDialog()
+{
     // The handler may run after the editor is gone (the host closes the window, JUCE then cancels
     // the modal state later): it only acts on this very dialog of a living bar.
     juce::Component::SafePointer<PresetBar> bar (this);
@@ -219,10 +229,21 @@ void PresetBar::saveDialogFinished (int result)
     const auto category =
         categoryBox == nullptr || categoryBox->getSelectedItemIndex() <= 0 ? juce::String() : categoryBox->getText();
 
-    // The list shows presets under their file names, which drop the characters a file name
-    // cannot hold: the box, the stored name and the favourite must use that name too.
-    if (result == 1 && name.isNotEmpty() && processorRef.presetManager.savePreset (name, category))
+    if (result == 1 && name.isNotEmpty())
+    {
+        if (const auto saved = processorRef.presetManager.trySavePreset (name, category); saved.failed())
+        {
+            // Open again with the name as typed, to change it, free the disk or cancel.
+            saveDialog->setMessage ("The preset was not saved: " + saved.getErrorMessage() + "\n\n" + savePrompt);
+            showSaveDialog();
+            return;
+        }
+
+        // The list shows presets under their file names, which drop the characters a file name
+        // cannot hold and are cut to fit one: the box, the stored name and the favourite must
+        // use that name too.
         refresh (PresetManager::presetFileNameFor (name));
+    }
 
     saveDialog.reset();
 }

@@ -62,6 +62,8 @@ private:
 
     void presetBoxChanged();
     void favoriteClicked();
+    /** Makes the Save Preset dialog modal, its answer going to `saveDialogFinished`. */
+    void showSaveDialog();
     void saveDialogFinished (int result);
 
     QuorvaneProcessor& processorRef;

@@ -1,6 +1,7 @@
 #include "PresetBrowserView.h"
 
 #include "state/PresetManager.h"
+#include "state/StateProperties.h"
 #include "QuorvaneProcessor.h"
 #include "look/MaelricLookAndFeel.h"
 
@@ -82,6 +83,7 @@ void PresetBrowserView::refresh()
     }
 
     presetList.updateContent();
+    highlightLoadedPreset();
     presetList.repaint();
 
     if (favouritesChanged && onFavouritesChanged != nullptr)
@@ -131,6 +133,19 @@ std::map<juce::String, PresetBrowserView::FileStamp> PresetBrowserView::stampUse
     }
 
     return stamps;
+}
+
+void PresetBrowserView::highlightLoadedPreset()
+{
+    // The list would keep the highlighted row's number, which after a change of the filters
+    // names another preset.
+    const auto loaded = processorRef.getRootProperties().get (state_properties::currentPresetName, {}).toString();
+    const auto row = loaded.isEmpty() ? -1 : shownNames.indexOf (loaded);
+
+    if (row >= 0)
+        presetList.selectRow (row, true);
+    else
+        presetList.deselectAllRows();
 }
 
 const PresetBrowserView::PresetEntry* PresetBrowserView::entryForRow (int row) const
@@ -189,7 +204,8 @@ void PresetBrowserView::listBoxItemClicked (int row, const juce::MouseEvent& eve
     {
         // The opposite of what the star shows: the store's set, which the editor's star shows too.
         presets.setFavorite (name, ! presets.isFavorite (name));
-        presetList.repaint(); // the row stays, even when it no longer passes the filter
+        highlightLoadedPreset(); // the click selected the row, but loaded nothing
+        presetList.repaint();    // the row stays, even when it no longer passes the filter
 
         if (onFavouritesChanged != nullptr)
             onFavouritesChanged();
@@ -199,7 +215,13 @@ void PresetBrowserView::listBoxItemClicked (int row, const juce::MouseEvent& eve
 
     processorRef.pushUndoSnapshot();
 
-    if (presets.loadPreset (name) && onPresetPicked != nullptr)
+    if (! presets.loadPreset (name))
+    {
+        highlightLoadedPreset();
+        return;
+    }
+
+    if (onPresetPicked != nullptr)
         onPresetPicked (name);
 }
 

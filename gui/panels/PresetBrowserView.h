@@ -85,6 +85,9 @@ private:
     std::map<juce::String, FileStamp> stampUserPresetFiles() const;
     const PresetEntry* entryForRow (int row) const;
 
+    /** Highlights the row of the loaded preset ("currentPresetName"), or none when it is not shown. */
+    void highlightLoadedPreset();
+
     QuorvaneProcessor& processorRef;
 
     juce::Label titleLabel;

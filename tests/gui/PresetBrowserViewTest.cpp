@@ -3,6 +3,7 @@
 #include "MessageLoop.h"
 #include "ScopedConfigFolder.h"
 #include "state/GlobalParameters.h"
+#include "state/StateProperties.h"
 
 #include "state/PresetManager.h"
 #include "QuorvaneProcessor.h"
@@ -325,6 +326,78 @@ TEST_F (PresetBrowser, RowClickLoadsThePresetWithOneUndoStepAndKeepsTheBrowserOp
     EXPECT_TRUE (processor.undo());
     EXPECT_FLOAT_EQ (dryWet(), 80.0f);
     EXPECT_FALSE (processor.undo()) << "exactly one undo step";
+}
+
+// The highlight marks the loaded preset ("currentPresetName", which the editor stores when
+// the browser picks one), wherever the filters put its row, and nothing when it is not listed.
+TEST_F (PresetBrowser, HighlightFollowsTheLoadedPresetThroughSearchFiltersAndClicks)
+{
+    ASSERT_TRUE (folder().getChildFile ("Broken.brevatone").replaceWithText ("not a preset"));
+    processor.presetManager.setFavorite ("Freefall", true);
+    browser.onPresetPicked = [this] (const juce::String& name)
+    { processor.getRootProperties().set (state_properties::currentPresetName, name); };
+
+    auto& list = Access::presetList (browser);
+    const auto highlighted = [&]() -> juce::String
+    {
+        if (list.getNumSelectedRows() == 0)
+            return "(none)";
+        EXPECT_EQ (list.getNumSelectedRows(), 1);
+        return shown()[list.getSelectedRow()];
+    };
+    const auto search = [&] (const char* text)
+    {
+        Access::searchBox (browser).setText (text, false);
+        browser.refresh();
+    };
+    const auto favouritesOnly = [&] (bool on)
+    { Access::favouritesToggle (browser).setToggleState (on, juce::sendNotificationSync); };
+    const auto category = [&] (int id)
+    { Access::categoryBox (browser).setSelectedId (id, juce::sendNotificationSync); };
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        juce::String expected;
+    };
+
+    const Step steps[] = {
+        { "click Amgate Divisions", [&] { clickRow (rowOf ("Amgate Divisions"), 100); }, "Amgate Divisions" },
+        { "search f: First Pulse is now the second row", [&] { search ("f"); }, "(none)" },
+        { "search di: Amgate Divisions is the first row", [&] { search ("di"); }, "Amgate Divisions" },
+        { "search cleared", [&] { search (""); }, "Amgate Divisions" },
+        { "Favorites on", [&] { favouritesOnly (true); }, "(none)" },
+        { "Favorites off", [&] { favouritesOnly (false); }, "Amgate Divisions" },
+        { "category Breakdowns", [&] { category (7); }, "(none)" },
+        { "All categories", [&] { category (1); }, "Amgate Divisions" },
+        { "star clicked on another row", [&] { clickRow (rowOf ("Tape Sick"), 0); }, "Amgate Divisions" },
+        { "a preset that fails to load clicked", [&] { clickRow (rowOf ("Broken"), 100); }, "Amgate Divisions" },
+        { "loaded elsewhere, then a refresh",
+          [&]
+          {
+              processor.getRootProperties().set (state_properties::currentPresetName, "Tape Sick");
+              browser.refresh();
+          },
+          "Tape Sick" },
+        { "loaded preset no longer listed",
+          [&]
+          {
+              processor.getRootProperties().set (state_properties::currentPresetName, "Gone Away");
+              browser.refresh();
+          },
+          "(none)" },
+    };
+
+    browser.refresh();
+    ASSERT_EQ (rowOf ("Amgate Divisions"), 1);
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.run();
+        EXPECT_EQ (highlighted(), step.expected);
+    }
 }
 
 TEST_F (PresetBrowser, FailedLoadKeepsTheSnapshotAndPicksNothing)

@@ -3,6 +3,7 @@
 #include "state/PresetManager.h"
 
 #include <cmath>
+#include <cstring>
 
 using namespace testing_support;
 
@@ -272,6 +273,111 @@ TEST_F (Presets, TrickyNamesSaveListLoadAndOverwriteInsideThePresetsFolder)
         EXPECT_EQ (f.getParentDirectory(), folder()) << f.getFullPathName();
 
     EXPECT_EQ (presets.getPresetNames().size(), 27 + (int) std::size (cases));
+}
+
+// A file name holds at most 255 bytes on Linux (UTF-8) and 255 UTF-16 units on Windows; the
+// file is written through a temporary file named after it, which must fit as well.
+TEST_F (Presets, NamesTooLongForAFileNameAreCutAtACharacterAndLoadByTheListedName)
+{
+    const auto repeated = [] (const char* utf8, int times)
+    {
+        juce::String text;
+        for (int i = 0; i < times; ++i)
+            text << juce::String::fromUTF8 (utf8);
+        return text;
+    };
+
+    struct Case
+    {
+        const char* what;
+        juce::String name;
+    };
+
+    const Case cases[] = {
+        { "100 emoji", repeated ("\xf0\x9f\x98\x80", 100) },
+        { "a letter, then emoji", "a" + repeated ("\xf0\x9f\x8e\xb9", 100) },
+        { "200 two-byte letters", repeated ("\xc3\xa9", 200) },
+        { "three-byte letters with a space near the cut",
+          repeated ("\xe2\x82\xac", 77) + " " + repeated ("\xe2\x82\xac", 50) },
+        { "two-byte letters with a space near the cut", repeated ("\xc3\xbc", 115) + " " + repeated ("\xc3\xbc", 20) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto cleaned = juce::File::createLegalFileName (c.name);
+        ASSERT_GT (cleaned.getNumBytesAsUTF8() + std::strlen (PresetManager::fileExtension), (size_t) 255);
+
+        set (global_parameters::dryWet, 35.0f);
+        ASSERT_TRUE (presets.savePreset (c.name, "Ambient"));
+
+        const auto listedAs = PresetManager::presetFileNameFor (c.name);
+        const auto fileName = listedAs + PresetManager::fileExtension;
+        EXPECT_LE (fileName.getNumBytesAsUTF8(), (size_t) 255);
+        EXPECT_GT (listedAs.getNumBytesAsUTF8(), (size_t) 200) << "cut no shorter than it must be";
+        EXPECT_TRUE (cleaned.startsWith (listedAs)) << "cut at a character, from the end";
+        EXPECT_EQ (listedAs, listedAs.trimEnd()) << "no white space left at the cut";
+        EXPECT_TRUE (folder().getChildFile (fileName).existsAsFile());
+        EXPECT_TRUE (presets.getPresetNames().contains (listedAs));
+
+        set (global_parameters::dryWet, 90.0f);
+        ASSERT_TRUE (presets.loadPreset (listedAs));
+        EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 35.0f);
+        EXPECT_EQ (presets.getPresetCategory (listedAs), "Ambient");
+
+        // The name as typed finds the same file.
+        set (global_parameters::dryWet, 90.0f);
+        ASSERT_TRUE (presets.loadPreset (c.name));
+        EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 35.0f);
+    }
+
+    EXPECT_EQ (presets.getPresetNames().size(), 27 + (int) std::size (cases));
+}
+
+// As root a read-only folder can still be written: the saves fail through what occupies the paths.
+TEST_F (Presets, FailedSaveSaysWhyAndWritesNothing)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void()> block;
+        const char* name;
+        juce::String because;
+    };
+
+    const Case cases[] = {
+        { "nothing a file name can keep", [] {}, "???", "the name holds no character that a file name can keep." },
+        { "a plain file where the presets folder should be",
+          [this]
+          {
+              ASSERT_TRUE (folder().getParentDirectory().createDirectory());
+              ASSERT_TRUE (folder().replaceWithText ("in the way"));
+          },
+          "Anything", "could not create the presets folder " + folder().getFullPathName() + " (" },
+        { "a folder where the preset file should be",
+          [this]
+          {
+              ASSERT_TRUE (folder().getChildFile ("Blocked.brevatone").createDirectory());
+              ASSERT_TRUE (folder().getChildFile ("Blocked.brevatone/inside").replaceWithText ("kept"));
+          },
+          "Blocked",
+          "could not write the file \"Blocked.brevatone\" in the folder " + folder().getFullPathName() + "." },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        config.folder.deleteRecursively();
+        ASSERT_TRUE (config.folder.createDirectory());
+        c.block();
+        const auto before = config.folder.findChildFiles (juce::File::findFilesAndDirectories, true);
+
+        const auto result = presets.trySavePreset (c.name, "Ambient");
+        EXPECT_TRUE (result.failed());
+        EXPECT_TRUE (result.getErrorMessage().startsWith (c.because)) << result.getErrorMessage();
+        EXPECT_FALSE (presets.savePreset (c.name, "Ambient"));
+        EXPECT_EQ (config.folder.findChildFiles (juce::File::findFilesAndDirectories, true), before);
+    }
 }
 
 TEST_F (Presets, ListedFileIsTheOneThatLoads)
