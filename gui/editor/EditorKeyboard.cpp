@@ -49,6 +49,15 @@ void QuorvaneEditor::focusLost (FocusChangeType)
     computerKeyboard.focusLost();
 }
 
+void QuorvaneEditor::focusOfChildComponentChanged (FocusChangeType)
+{
+    // The focus has left the window, or the window was deactivated or hidden: the key-up of a
+    // held pad key would go elsewhere, so the pad is let go now. A focus that only moved to one
+    // of the controls keeps every key working.
+    if (! hasKeyboardFocus (true))
+        computerKeyboard.releaseHeldPads();
+}
+
 bool QuorvaneEditor::handleCtrlShortcut (const juce::KeyPress& key)
 {
     const int command = shortcutCommand (key);

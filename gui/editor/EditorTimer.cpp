@@ -99,6 +99,20 @@ void QuorvaneEditor::timerCallback()
     presetBar.followStoredPresetName();
 }
 
+void QuorvaneEditor::selectPlayedPad (int pad)
+{
+    // A pad played from the keyboard during a knob drag is selected as the follower selects one:
+    // when the last drag ends, so that the rest of the drag stays on the gesture it started on.
+    if (sliderDragCount.anyDragging())
+    {
+        followedPad = pad;
+        followPending = true;
+        return;
+    }
+
+    processorRef.gestureBank.selectGesture (pad);
+}
+
 void QuorvaneEditor::showGestureChanges()
 {
     grid.refreshGestureTexts();

@@ -161,11 +161,13 @@ private:
     void showLearnConflict();
     void showGestureTexts();
     void showGestureChanges();
+    void selectPlayedPad (int pad);
 
     bool keyPressed (const juce::KeyPress&) override;
     bool keyStateChanged (bool isKeyDown) override;
     void focusGained (FocusChangeType) override;
     void focusLost (FocusChangeType) override;
+    void focusOfChildComponentChanged (FocusChangeType) override;
     bool handleCtrlShortcut (const juce::KeyPress&);
     void stepOutputGain (double decibels);
 
@@ -227,7 +229,8 @@ private:
     TempoLabel tempoLabel { processorRef };
 
     ComputerKeyboard computerKeyboard { processorRef, [this] { return keysButton.getToggleState(); },
-                                        [this] (double decibels) { stepOutputGain (decibels); } };
+                                        [this] (double decibels) { stepOutputGain (decibels); },
+                                        [this] (int pad) { selectPlayedPad (pad); } };
 
     /** False until the constructor's last step: the initial sizing stores nothing. */
     bool sizeTrackingEnabled = false;

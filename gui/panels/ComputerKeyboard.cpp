@@ -15,9 +15,14 @@ namespace
 }
 
 ComputerKeyboard::ComputerKeyboard (QuorvaneProcessor& processor, std::function<bool()> isEnabledToUse,
-                                    std::function<void (double)> stepOutputGainToUse)
-    : processorRef (processor), isEnabled (std::move (isEnabledToUse)), stepOutputGain (std::move (stepOutputGainToUse))
+                                    std::function<void (double)> stepOutputGainToUse,
+                                    std::function<void (int)> selectPlayedPadToUse)
+    : processorRef (processor), isEnabled (std::move (isEnabledToUse)),
+      stepOutputGain (std::move (stepOutputGainToUse)), selectPlayedPad (std::move (selectPlayedPadToUse))
 {
+    // A held key is one press until it comes up: without this an X server sends a release and
+    // a press for every repeat, which would step banks and gain and restart pads.
+    xlib_keyboard::repeatHeldKeysAsPressesOnly();
 }
 
 ComputerKeyboard::~ComputerKeyboard() = default;
@@ -70,7 +75,7 @@ bool ComputerKeyboard::pollKeys()
 
     for (int i = 0; i < numPads; ++i)
     {
-        const bool down = isKeyDownIgnoringCase (bank.getPadKey (i));
+        const bool down = isKeyDown (bank.getPadKey (i), padKeyDown[(size_t) i]);
 
         if (down != padKeyDown[(size_t) i])
         {
@@ -78,7 +83,7 @@ bool ComputerKeyboard::pollKeys()
             processorRef.engine.pushPadEvent (i, down);
 
             if (down)
-                bank.selectGesture (i);
+                selectPlayedPad (i);
 
             changed = true;
         }
@@ -86,7 +91,7 @@ bool ComputerKeyboard::pollKeys()
 
     for (int b = 0; b < (int) bankKeyDown.size(); ++b)
     {
-        const bool down = isBankKeyDown (b);
+        const bool down = isBankKeyDown (b, bankKeyDown[(size_t) b]);
 
         if (down != bankKeyDown[(size_t) b])
         {
@@ -101,7 +106,7 @@ bool ComputerKeyboard::pollKeys()
 
     const auto edge = [this, &changed] (int keyCode, bool& lastDown, auto&& onPress)
     {
-        const bool down = isKeyDownIgnoringCase (keyCode);
+        const bool down = isKeyDown (keyCode, lastDown);
 
         if (down == lastDown)
             return;
@@ -135,24 +140,32 @@ void ComputerKeyboard::releaseHeldPads()
 
 void ComputerKeyboard::syncKeyStates()
 {
+    // A key in the middle of a repeat is still down.
     for (int b = 0; b < (int) bankKeyDown.size(); ++b)
-        bankKeyDown[(size_t) b] = isBankKeyDown (b);
+        bankKeyDown[(size_t) b] = isBankKeyDown (b, bankKeyDown[(size_t) b]);
 
-    prevBankKeyDown = isKeyDownIgnoringCase ('W');
-    nextBankKeyDown = isKeyDownIgnoringCase ('X');
-    gainDownKeyDown = isKeyDownIgnoringCase ('C');
-    gainUpKeyDown = isKeyDownIgnoringCase ('V');
+    prevBankKeyDown = isKeyDown ('W', prevBankKeyDown);
+    nextBankKeyDown = isKeyDown ('X', nextBankKeyDown);
+    gainDownKeyDown = isKeyDown ('C', gainDownKeyDown);
+    gainUpKeyDown = isKeyDown ('V', gainUpKeyDown);
 }
 
-bool ComputerKeyboard::isBankKeyDown (int bank) const
+bool ComputerKeyboard::isKeyDown (int keyCode, bool wasDown) const
+{
+    // Only a key that was down can be in the middle of a repeat: the window system is asked
+    // just then, when the key reads up.
+    return isKeyDownIgnoringCase (keyCode, keyIsDown) || (wasDown && isKeyDownIgnoringCase (keyCode, keyIsHeld));
+}
+
+bool ComputerKeyboard::isBankKeyDown (int bank, bool wasDown) const
 {
     bank = juce::jlimit (0, 3, bank);
-    return isKeyDown ((int) bankKeys[bank]) || isKeyDown ((int) bankKeysUpper[bank]);
+    return isKeyDown ((int) bankKeys[bank], wasDown) || isKeyDown ((int) bankKeysUpper[bank], wasDown);
 }
 
-bool ComputerKeyboard::isKeyDownIgnoringCase (int keyCode) const
+bool ComputerKeyboard::isKeyDownIgnoringCase (int keyCode, KeyState state) const
 {
-    if (isKeyDown (keyCode))
+    if (hasKeyDown (keyCode, state))
         return true;
 
     if (keyCode < 0 || keyCode >= 0x10000) // a special key: no case to fold
@@ -161,13 +174,13 @@ bool ComputerKeyboard::isKeyDownIgnoringCase (int keyCode) const
     const auto upper = (int) juce::CharacterFunctions::toUpperCase ((juce::juce_wchar) keyCode);
     const auto lower = (int) juce::CharacterFunctions::toLowerCase ((juce::juce_wchar) keyCode);
 
-    return (upper != keyCode && isKeyDown (upper)) || (lower != keyCode && isKeyDown (lower));
+    return (upper != keyCode && hasKeyDown (upper, state)) || (lower != keyCode && hasKeyDown (lower, state));
 }
 
-bool ComputerKeyboard::isKeyDown (int keyCode) const
+bool ComputerKeyboard::hasKeyDown (int keyCode, KeyState state) const
 {
     // A character without a key would be read from a key state that no key sets.
-    return keyboardLayout.hasKey (keyCode) && keyIsDown (keyCode);
+    return keyboardLayout.hasKey (keyCode) && state (keyCode);
 }
 
 void ComputerKeyboard::updateLayout()

@@ -7,6 +7,7 @@
 
 #include "gesture/GestureRecord.h" // numPads
 #include "panels/KeyboardLayout.h"
+#include "panels/XlibKeyboard.h"
 
 class QuorvaneProcessor;
 
@@ -19,9 +20,10 @@ class ComputerKeyboard
 {
 public:
     /** `isEnabled` is asked at each poll; `stepOutputGain` moves the output gain by a number of
-        decibels. */
+        decibels; `selectPlayedPad` selects the gesture of a pad its key has just started. */
     ComputerKeyboard (QuorvaneProcessor& processor, std::function<bool()> isEnabled,
-                      std::function<void (double decibels)> stepOutputGain);
+                      std::function<void (double decibels)> stepOutputGain,
+                      std::function<void (int pad)> selectPlayedPad);
     ~ComputerKeyboard();
 
     /** A key press without Ctrl: whether a key was used, by this poll or by the key-down poll
@@ -47,18 +49,27 @@ public:
 private:
     friend struct QuorvaneEditorTestAccess;
 
+    using KeyState = bool (*) (int keyCode);
+
     bool pollKeys();
     void syncKeyStates();
-    bool isBankKeyDown (int bank) const;
-    bool isKeyDownIgnoringCase (int keyCode) const;
-    bool isKeyDown (int keyCode) const;
+    bool isKeyDown (int keyCode, bool wasDown) const;
+    bool isBankKeyDown (int bank, bool wasDown) const;
+    bool isKeyDownIgnoringCase (int keyCode, KeyState state) const;
+    bool hasKeyDown (int keyCode, KeyState state) const;
 
     QuorvaneProcessor& processorRef;
     std::function<bool()> isEnabled;
     std::function<void (double)> stepOutputGain;
+    std::function<void (int)> selectPlayedPad;
 
-    /** Whether a key is down now; the keyboard tests put their own key state here. */
-    bool (*keyIsDown) (int keyCode) = &juce::KeyPress::isKeyCurrentlyDown;
+    /** Whether a key is down now, as the editor's key events left it; the keyboard tests put
+        their own key state here. */
+    KeyState keyIsDown = &juce::KeyPress::isKeyCurrentlyDown;
+
+    /** Whether the window system holds a key down now: a key that reads up while it still
+        holds it is being repeated, not released. The tests put their own here too. */
+    KeyState keyIsHeld = &xlib_keyboard::isKeyHeld;
 
     /** The polled characters that no key of the current layout produces: never read. */
     KeyboardLayout keyboardLayout;

@@ -1,5 +1,7 @@
 #include "KeyboardLayout.h"
 
+#include "panels/XlibKeyboard.h"
+
 void KeyboardLayout::update (const std::vector<int>& keyCodes)
 {
     const auto answers = lookup (keyCodes);
@@ -17,19 +19,13 @@ void KeyboardLayout::update (const std::vector<int>& keyCodes)
 
 std::vector<bool> KeyboardLayout::systemLookup (const std::vector<int>& keyCodes)
 {
-    // Xlib is loaded when it is needed, as JUCE loads it: the plug-in links no X library.
-    juce::DynamicLibrary x11;
-
-    if (! x11.open ("libX11.so.6"))
-        return {};
-
     using OpenDisplay = void* (*) (const char*);
     using CloseDisplay = int (*) (void*);
     using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
 
-    const auto openDisplay = (OpenDisplay) x11.getFunction ("XOpenDisplay");
-    const auto closeDisplay = (CloseDisplay) x11.getFunction ("XCloseDisplay");
-    const auto keysymToKeycode = (KeysymToKeycode) x11.getFunction ("XKeysymToKeycode");
+    const auto openDisplay = (OpenDisplay) xlib_keyboard::function ("XOpenDisplay");
+    const auto closeDisplay = (CloseDisplay) xlib_keyboard::function ("XCloseDisplay");
+    const auto keysymToKeycode = (KeysymToKeycode) xlib_keyboard::function ("XKeysymToKeycode");
 
     if (openDisplay == nullptr || closeDisplay == nullptr || keysymToKeycode == nullptr)
         return {};

@@ -1,30 +1,16 @@
 // The editor's computer keyboard, driven by a key state of the test's own: pad keys held like
 // pads, bank keys, previous and next bank, output gain steps and what blocks them.
 
-#include "EditorTestAccess.h"
+#include "ComputerKeyboardTestSupport.h"
 #include "EditorTestSupport.h"
 
 #include <functional>
 #include <map>
-#include <set>
 
-using namespace editor_tests;
+using namespace keyboard_tests;
 
 namespace
 {
-    std::set<int> keysDown;
-
-    bool fakeKeyIsDown (int keyCode)
-    {
-        return keysDown.count (keyCode) > 0;
-    }
-
-    /** A layout with a key for every character (as a French layout has for the bank keys). */
-    std::vector<bool> everyCharacterHasAKey (const std::vector<int>& keyCodes)
-    {
-        return std::vector<bool> (keyCodes.size(), true);
-    }
-
     /** Whether the virtual display's keyboard mapping (a US layout) has a key for the character. */
     bool displayHasKeyFor (int keyCode)
     {
@@ -46,48 +32,6 @@ namespace
     {
         return displayHasKeyFor (keyCode) ? keysDown.count (keyCode) > 0 : true;
     }
-
-    struct KeyboardFixture : public EditorFixture
-    {
-        KeyboardFixture()
-        {
-            keysDown.clear();
-            juce::ModifierKeys::currentModifiers = {};
-            Access::setKeyState (*editor, &fakeKeyIsDown);
-            Access::setKeyboardLayout (*editor, &everyCharacterHasAKey);
-            takePadEvents();
-        }
-
-        ~KeyboardFixture() { juce::ModifierKeys::currentModifiers = {}; }
-
-        /** Puts a key down or up, as the keyboard does, and runs the poll that follows. */
-        bool setKey (int keyCode, bool down)
-        {
-            if (down)
-                keysDown.insert (keyCode);
-            else
-                keysDown.erase (keyCode);
-
-            return Access::keyStateChanged (*editor, down);
-        }
-
-        std::vector<std::pair<int, bool>> takePadEvents()
-        {
-            std::vector<std::pair<int, bool>> events;
-            PadEvent e;
-            while (processor.engine.padEvents.pop (e))
-                events.emplace_back (e.pad, e.noteOn);
-            return events;
-        }
-
-        int bank() const { return processor.gestureBank.currentBank.load(); }
-        float outputGain() const
-        {
-            return processor.apvts.getRawParameterValue (global_parameters::outputGain)->load();
-        }
-    };
-
-    using Events = std::vector<std::pair<int, bool>>;
 }
 
 TEST (EditorKeyboard, PadKeysPressAndReleaseTheirPadsInEitherCase)

@@ -75,7 +75,10 @@ struct QuorvaneEditorTestAccess
 
     // Live status and keyboard
     static void tick (E& e) { e.timerCallback(); }
+    /** Stops the 20 Hz status step, which takes the keyboard focus when the pointer is over the window. */
+    static void stopTicking (E& e) { e.stopTimer(); }
     static void setKeyState (E& e, bool (*keyIsDown) (int)) { e.computerKeyboard.keyIsDown = keyIsDown; }
+    static void setHeldKeyState (E& e, bool (*keyIsHeld) (int)) { e.computerKeyboard.keyIsHeld = keyIsHeld; }
     static void setKeyboardLayout (E& e, KeyboardLayout::Lookup lookup)
     {
         e.computerKeyboard.keyboardLayout.lookup = lookup;
@@ -85,6 +88,11 @@ struct QuorvaneEditorTestAccess
     static bool keyStateChanged (E& e, bool isKeyDown) { return e.keyStateChanged (isKeyDown); }
     static bool keyPressed (E& e, const juce::KeyPress& key) { return e.keyPressed (key); }
     static void focusGained (E& e) { e.focusGained (juce::Component::focusChangedDirectly); }
+    /** What JUCE tells the editor when the focus comes to it or one of its controls, or leaves them. */
+    static void focusOfChildChanged (E& e)
+    {
+        e.focusOfChildComponentChanged (juce::Component::focusChangedByMouseClick);
+    }
     static juce::Label& gestureInfoLabel (E& e) { return e.gestureInfoLabel; }
     static juce::Label& gestureNameDisplay (E& e) { return e.gestureNameDisplay; }
     static juce::TextButton& undoButton (E& e) { return e.undoButton; }

@@ -1,0 +1,79 @@
+// JUCE's X declarations (its window system and the Xlib functions it loaded), which its own
+// window code sees, and with them the X headers: before any other JUCE header.
+#define JUCE_GUI_BASICS_INCLUDE_XHEADERS 1
+#include <juce_gui_basics/juce_gui_basics.h>
+
+#include "panels/XlibKeyboard.h"
+
+#if JUCE_LINUX || JUCE_BSD
+
+namespace
+{
+    ::Display* juceDisplay()
+    {
+        auto* windowSystem = juce::XWindowSystem::getInstanceWithoutCreating();
+        return windowSystem != nullptr ? windowSystem->getDisplay() : nullptr;
+    }
+}
+
+void* xlib_keyboard::function (const char* name)
+{
+    // Opened once and kept: JUCE holds the same library open for as long as it has windows.
+    static juce::DynamicLibrary xlib ("libX11.so.6");
+    return xlib.getFunction (name);
+}
+
+bool xlib_keyboard::repeatHeldKeysAsPressesOnly()
+{
+    using SetDetectableAutoRepeat = Bool (*) (::Display*, Bool, Bool*);
+    const auto setDetectableAutoRepeat = (SetDetectableAutoRepeat) function ("XkbSetDetectableAutoRepeat");
+    auto* display = juceDisplay();
+
+    if (setDetectableAutoRepeat == nullptr || display == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    Bool supported = False;
+    return setDetectableAutoRepeat (display, True, &supported) && supported;
+}
+
+bool xlib_keyboard::isKeyHeld (int keyCode)
+{
+    using QueryKeymap = int (*) (::Display*, char[32]);
+    const auto queryKeymap = (QueryKeymap) function ("XQueryKeymap");
+    auto* display = juceDisplay();
+
+    // Special keys (JUCE's extended-key bit) are not polled; characters go to X as key symbols,
+    // as JUCE looks them up.
+    if (queryKeymap == nullptr || display == nullptr || keyCode < 0 || keyCode >= 0x10000)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    const auto key = juce::X11Symbols::getInstance()->xKeysymToKeycode (display, (KeySym) keyCode);
+
+    if (key == 0)
+        return false;
+
+    char keys[32] = {};
+    queryKeymap (display, keys);
+    return (keys[key >> 3] & (1 << (key & 7))) != 0;
+}
+
+#else
+
+void* xlib_keyboard::function (const char*)
+{
+    return nullptr;
+}
+
+bool xlib_keyboard::repeatHeldKeysAsPressesOnly()
+{
+    return false;
+}
+
+bool xlib_keyboard::isKeyHeld (int)
+{
+    return false;
+}
+
+#endif

@@ -1,0 +1,22 @@
+#pragma once
+
+/** The X server's own view of the keyboard, for the computer keyboard's poll. Xlib is reached
+    as JUCE reaches it, loaded at run time (the plug-in links no X library), and the requests go
+    over the connection that JUCE's windows use. Elsewhere than on X every answer is "no".
+    Message thread only. */
+namespace xlib_keyboard
+{
+    /** A function of Xlib by its name, or nullptr when there is none (or no Xlib). */
+    void* function (const char* name);
+
+    /** An X server repeats a held key as a release and a press with the same time stamp; JUCE 7
+        takes the pair for a repeat only when the press has already reached it, so a held key
+        can read as up and down again. This asks the server to repeat held keys as presses
+        alone (XKB's detectable auto-repeat) on JUCE's connection. Returns whether it does. */
+    bool repeatHeldKeysAsPressesOnly();
+
+    /** Whether the key that produces the character (a JUCE key code) is held down now, as the
+        server sees it: a release of a key that is still held is one half of a repeat. False
+        when the server cannot be asked. One round trip to the server. */
+    bool isKeyHeld (int keyCode);
+}

@@ -1,0 +1,270 @@
+// The computer keyboard against what the window system does around it: keys repeated while
+// held, the keyboard focus leaving the window, a knob being dragged while a pad key is pressed.
+
+#include "ComputerKeyboardTestSupport.h"
+#include "EditorTestSupport.h"
+#include "XKeyEvents.h"
+
+#include <functional>
+
+using namespace keyboard_tests;
+
+namespace
+{
+    /** What a held key has done: the bank, the output gain and the pad events. */
+    struct Effect
+    {
+        int bank;
+        double gain;
+        Events events;
+    };
+
+    struct RepeatCase
+    {
+        const char* what;
+        int key;
+        Effect whileHeld, afterRelease;
+    };
+
+    const RepeatCase repeatCases[] = {
+        { "X: one step to the next bank", 'X', { 1, 0.0, {} }, { 1, 0.0, {} } },
+        { "W: one step to the previous bank", 'W', { 3, 0.0, {} }, { 3, 0.0, {} } },
+        { "C: one gain step down", 'C', { 0, -2.0, {} }, { 0, -2.0, {} } },
+        { "V: one gain step up", 'V', { 0, 2.0, {} }, { 0, 2.0, {} } },
+        { "Q: one press of its pad", 'Q', { 0, 0.0, { { 0, true } } }, { 0, 0.0, { { 0, false } } } },
+    };
+
+    constexpr int repeatsWhileHeld = 5; // never a whole turn of the four banks
+
+    void expectEffect (KeyboardFixture& f, const Effect& expected)
+    {
+        EXPECT_EQ (f.bank(), expected.bank);
+        EXPECT_NEAR (f.outputGain(), expected.gain, 1.0e-4);
+        EXPECT_EQ (f.takePadEvents(), expected.events);
+    }
+
+    /** How many times the editor has read JUCE's key state: each key event it gets is polled. */
+    int keyStateReads = 0;
+
+    bool countedJuceKeyIsDown (int keyCode)
+    {
+        ++keyStateReads;
+        return juce::KeyPress::isKeyCurrentlyDown (keyCode);
+    }
+
+    const auto& ringModFrequency = gestureParameterTable[gesture_value::ringModFreq];
+
+    /** The module knob of the Ring Mod page that sets its frequency, the only one of its range. */
+    juce::Slider* ringModFrequencyKnob (ModulePanel& panel)
+    {
+        for (auto* child : panel.getChildren())
+            if (auto* knob = dynamic_cast<juce::Slider*> (child))
+                if (knob->isVisible() && knob->getMaximum() == (double) ringModFrequency.range.end)
+                    return knob;
+
+        return nullptr;
+    }
+}
+
+//==============================================================================
+TEST (EditorKeyboard, AHeldKeyRepeatedAsReleaseAndPressActsOnceUntilItComesUp)
+{
+    for (const auto& c : repeatCases)
+    {
+        SCOPED_TRACE (c.what);
+        KeyboardFixture f;
+
+        f.setKey (c.key, true);
+
+        for (int i = 0; i < repeatsWhileHeld; ++i)
+            f.repeatKey (c.key);
+
+        expectEffect (f, c.whileHeld);
+
+        f.setKey (c.key, false);
+        expectEffect (f, c.afterRelease);
+    }
+}
+
+// The same repeats as X events sent to the editor's window, read through JUCE's own key state
+// and the display's layout. Each half of a pair reaches the editor on its own, as when the press
+// is not yet queued behind the release: JUCE 7 then reports a release and a press. Sent events
+// hold no key on the server, so the server's side stays the test's. The window never takes the
+// display's focus, which other programs on the display may move about.
+TEST (EditorKeyboard, RepeatPairsFromTheXServerReachThePollAsOneHeldKey)
+{
+    for (const auto& c : repeatCases)
+    {
+        SCOPED_TRACE (c.what);
+        KeyboardFixture f;
+        auto& e = *f.editor;
+        Access::setKeyState (e, &countedJuceKeyIsDown);
+        Access::setKeyboardLayout (e, &KeyboardLayout::systemLookup);
+        Access::stopTicking (e);
+        e.addToDesktop (0);
+        e.setVisible (true);
+
+        unsigned long serverTime = 1000;
+        const auto send = [&] (bool press)
+        {
+            const int readsBefore = keyStateReads;
+            ASSERT_TRUE (x_key_events::send (e, c.key, press, serverTime));
+            ASSERT_TRUE (testing_support::pumpMessagesUntil (
+                [&]
+                {
+                    x_key_events::wakeForQueuedEvents (e);
+                    return keyStateReads != readsBefore;
+                }))
+                << (press ? "press" : "release") << " at " << serverTime;
+        };
+
+        keysHeld.insert (c.key);
+        send (true);
+
+        for (int i = 0; i < repeatsWhileHeld; ++i)
+        {
+            serverTime += 33; // the release and the press of one repeat carry the same time
+            send (false);
+            send (true);
+        }
+
+        expectEffect (f, c.whileHeld);
+
+        keysHeld.erase (c.key);
+        serverTime += 33;
+        send (false);
+        expectEffect (f, c.afterRelease);
+
+        e.removeFromDesktop();
+    }
+}
+
+TEST (EditorKeyboard, TheEditorAsksTheXServerToRepeatHeldKeysAsPressesOnly)
+{
+    EditorFixture f;
+    EXPECT_TRUE (x_key_events::heldKeysRepeatAsPressesOnly());
+}
+
+//==============================================================================
+TEST (EditorKeyboard, LosingTheFocusLetsGoOfKeyHeldPadsAndLeavesTheTriggerHeld)
+{
+    KeyboardFixture f;
+    auto& e = *f.editor;
+    auto* trigger = f.processor.apvts.getParameter (global_parameters::gestureTrigger);
+    ASSERT_NE (trigger, nullptr);
+    auto& triggerButton = Access::triggerButton (e);
+
+    f.setKey ('Q', true);
+    f.setKey ('D', true);
+    triggerButton.onPressChanged (true);
+    ASSERT_FALSE (e.hasKeyboardFocus (true));
+
+    Access::focusOfChildChanged (e);
+    EXPECT_EQ (f.takePadEvents(), (Events { { 0, true }, { 4, true }, { 0, false }, { 4, false } }));
+    EXPECT_EQ (trigger->getValue(), 1.0f);
+    EXPECT_TRUE (triggerButton.getToggleState());
+
+    // The keys come up elsewhere; the next key the editor gets lets go of nothing more.
+    keysDown.clear();
+    keysHeld.clear();
+    EXPECT_FALSE (Access::keyStateChanged (e, true));
+    EXPECT_TRUE (f.takePadEvents().empty());
+}
+
+// Takes the display's keyboard focus for the editor's window.
+TEST (EditorKeyboard, FocusLeavingTheWindowLetsGoOfKeyHeldPadsAndAMoveToAControlDoesNot)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (QuorvaneEditor&, juce::Component& otherWindow)> moveFocus;
+        Events events;
+    };
+
+    const Case cases[] = {
+        { "to one of its controls",
+          [] (QuorvaneEditor& e, juce::Component&) { Access::headerButton (e, "RANDOM").grabKeyboardFocus(); },
+          { { 0, true } } },
+        { "to another window",
+          [] (QuorvaneEditor&, juce::Component& other) { other.grabKeyboardFocus(); },
+          { { 0, true }, { 0, false } } },
+        { "window deactivated",
+          [] (QuorvaneEditor& e, juce::Component&) { e.getPeer()->handleFocusLoss(); },
+          { { 0, true }, { 0, false } } },
+        { "window hidden",
+          [] (QuorvaneEditor& e, juce::Component&) { e.setVisible (false); },
+          { { 0, true }, { 0, false } } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KeyboardFixture f;
+        auto& e = *f.editor;
+        e.addToDesktop (0);
+        e.setVisible (true);
+
+        juce::Component otherWindow;
+        otherWindow.setWantsKeyboardFocus (true);
+        otherWindow.setBounds (0, 0, 50, 50);
+        otherWindow.addToDesktop (0);
+        otherWindow.setVisible (true);
+
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [&]
+            {
+                e.grabKeyboardFocus();
+                return e.hasKeyboardFocus (true);
+            }));
+
+        f.setKey ('Q', true);
+        c.moveFocus (e, otherWindow);
+        EXPECT_EQ (f.takePadEvents(), c.events);
+
+        e.removeFromDesktop();
+    }
+}
+
+//==============================================================================
+TEST (EditorKeyboard, APadKeyDuringAKnobDragPlaysItsPadAndTheDragStaysOnItsGesture)
+{
+    KeyboardFixture f;
+    auto& e = *f.editor;
+    auto& bank = f.processor.gestureBank;
+    auto& panel = Access::modulePanel (e);
+    panel.selectPage (11); // Ring Mod
+    bank.selectGesture (0);
+
+    auto* knob = ringModFrequencyKnob (panel);
+    ASSERT_NE (knob, nullptr);
+
+    const auto frequencyOf = [&bank] (int pad) { return bank.slots[(size_t) pad].get (gesture_value::ringModFreq); };
+    const float playedBefore = frequencyOf (1);
+    const float editedBefore = frequencyOf (0);
+
+    const auto centre = knob->getLocalBounds().getCentre().toFloat();
+    const auto dragTo = [&] (float up)
+    { knob->mouseDrag (editor_testing::mouseEventAt (*knob, centre.translated (0.0f, -up), centre, true)); };
+
+    knob->mouseDown (editor_testing::mouseEventAt (*knob, centre));
+    dragTo (20.0f);
+    const float halfWay = frequencyOf (0);
+    EXPECT_GT (halfWay, editedBefore);
+
+    f.setKey ('Z', true); // pad 2 of the bank
+    EXPECT_EQ (f.takePadEvents(), (Events { { 1, true } }));
+    EXPECT_EQ (bank.selectedPad.load(), 0);
+
+    dragTo (60.0f);
+    knob->mouseUp (editor_testing::mouseEventAt (*knob, centre.translated (0.0f, -60.0f), centre, true));
+
+    EXPECT_GT (frequencyOf (0), halfWay);
+    EXPECT_EQ (frequencyOf (1), playedBefore);
+    EXPECT_EQ (bank.selectedPad.load(), 0);
+
+    // The drag is over: the played pad is selected at the next tick, its own values shown.
+    Access::tick (e);
+    EXPECT_EQ (bank.selectedPad.load(), 1);
+    EXPECT_EQ (frequencyOf (1), playedBefore);
+    EXPECT_NEAR (f.processor.apvts.getRawParameterValue (ringModFrequency.id)->load(), playedBefore, 0.05f);
+}
