@@ -84,13 +84,9 @@ void StutterLooper::setLoopLength (int samples) noexcept
     if (lengthFadeLeft > 0)
     {
         // Until the crossfade has rendered a sample, the reading it fades to can still be
-        // replaced; afterwards the new length waits for its end (see render).
+        // changed; afterwards the new length waits for its end (see render).
         if (lengthFadeDone == 0)
-        {
-            if (L == fadingLength)
-                lengthFadeLeft = 0; // back to the length that plays: no change at all
-            applyLength (L, fadingPhase);
-        }
+            applyLength (L, phase);
         return;
     }
 

@@ -110,6 +110,9 @@ TEST (StutterLooper, ShorterLoopFoldsThePhase)
     EXPECT_EQ (looper.getPhase(), 5000.0);
     looper.setLoopLength (3000);
     EXPECT_EQ (looper.getPhase(), 2000.0);
+    looper.setLoopLength (6000); // longer again: the phase stays
+    EXPECT_EQ (looper.getPhase(), 2000.0);
+    looper.setLoopLength (3000);
     EXPECT_EQ (looper.getCrossfadeSamples(), 384);
     looper.setSmoothing (50.0f);
     EXPECT_EQ (looper.getCrossfadeSamples(), 750); // a quarter of the loop at most
