@@ -97,8 +97,8 @@ TEST (OutputFingerprint, WholeProcessorAtThreeBlockSizes)
         int blockSize;
         std::uint64_t fingerprint;
     };
-    for (const auto& c : { Case { 32, 0x8d481f9a89de90d2ull }, Case { 128, 0x6e073196bf04df70ull },
-                           Case { 512, 0xf9f8de5b4020f6a9ull } })
+    for (const auto& c : { Case { 32, 0xa318b45716e7bd82ull }, Case { 128, 0xa7e88272cbf3adc9ull },
+                           Case { 512, 0xa3625dbcde3afa83ull } })
     {
         const auto fingerprint = renderScenario (c.blockSize);
         EXPECT_EQ (fingerprint, c.fingerprint) << "block size " << c.blockSize << ": 0x" << std::hex << fingerprint;

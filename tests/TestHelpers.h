@@ -132,6 +132,16 @@ namespace testing_support
         return peak;
     }
 
+    /** The largest difference between two neighbouring samples: a click shows as a step far
+        above the signal's own. */
+    inline float largestStep (const float* data, int numSamples)
+    {
+        float largest = 0.0f;
+        for (int i = 1; i < numSamples; ++i)
+            largest = std::max (largest, std::abs (data[i] - data[i - 1]));
+        return largest;
+    }
+
     inline double rmsLevel (const float* data, int numSamples)
     {
         double sum = 0.0;

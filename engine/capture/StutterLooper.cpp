@@ -10,6 +10,14 @@ namespace
     {
         return (int) (juce::jlimit (1.0f, 50.0f, ms) * 0.001f * (float) sampleRate);
     }
+
+    // A change of loop length moves the reading to another place in the copy. Crossfading the
+    // two readings over this time makes the change inaudible as a click whatever the seam's
+    // smoothing, and still lets the loop follow the repeat macro swept block by block.
+    constexpr double lengthFadeSeconds = 0.01;
+
+    // Samples handled at a time where gains are found once for all channels.
+    constexpr int chunk = 256;
 }
 
 void StutterLooper::prepare (double newSampleRate, int numChannels, int requestedCapacity, int maxWriteSamples)
@@ -18,6 +26,7 @@ void StutterLooper::prepare (double newSampleRate, int numChannels, int requeste
     capacity = std::max (256, requestedCapacity);
     channels = juce::jlimit (1, 2, numChannels);
 
+    lengthFadeSamples = std::max (1, (int) (lengthFadeSeconds * sampleRate));
     window.prepare (channels, capacity, maxWriteSamples);
     reset();
 }
@@ -28,6 +37,8 @@ void StutterLooper::reset() noexcept
     phase = 0.0;
     grabbedLength = 0;
     loopLength = 0;
+    requestedLength = 0;
+    lengthFadeDone = lengthFadeLeft = 0;
     window.clear();
 }
 
@@ -52,12 +63,14 @@ void StutterLooper::start (const CaptureBuffer& capture, int grabLength, int new
     phase = 0.0;
     active = true;
     loopLength = 0;
+    lengthFadeDone = lengthFadeLeft = 0;
 
     if (G > 0)
     {
         loopLength = juce::jlimit (std::min (G, 32), G, newLoopLength);
         updateCrossfade();
     }
+    requestedLength = loopLength;
 }
 
 void StutterLooper::setLoopLength (int samples) noexcept
@@ -66,13 +79,36 @@ void StutterLooper::setLoopLength (int samples) noexcept
         return;
 
     const int L = juce::jlimit (std::min (grabbedLength, 32), grabbedLength, samples);
-    if (L == loopLength)
-        return;
+    requestedLength = L;
 
-    loopLength = L;
+    if (lengthFadeLeft > 0)
+    {
+        // Until the crossfade has rendered a sample, the reading it fades to can still be
+        // changed; afterwards the new length waits for its end (see render).
+        if (lengthFadeDone == 0)
+            applyLength (L, phase);
+        return;
+    }
+
+    if (L != loopLength)
+        beginLengthChange (L);
+}
+
+void StutterLooper::beginLengthChange (int newLength) noexcept
+{
+    fadingLength = loopLength;
+    fadingCrossfade = crossfadeSamples;
+    fadingPhase = phase;
+    lengthFadeDone = 0;
+    lengthFadeLeft = lengthFadeSamples;
+    applyLength (newLength, phase);
+}
+
+void StutterLooper::applyLength (int newLength, double fromPhase) noexcept
+{
+    loopLength = newLength;
     updateCrossfade();
-    if (phase >= (double) L)
-        phase = std::fmod (phase, (double) L);
+    phase = fromPhase >= (double) newLength ? std::fmod (fromPhase, (double) newLength) : fromPhase;
 }
 
 void StutterLooper::setSmoothing (float ms) noexcept
@@ -87,7 +123,7 @@ void StutterLooper::updateCrossfade() noexcept
     crossfadeSamples = std::min (loopLength / 4, smoothingSamples);
 }
 
-void StutterLooper::readLoop (int channel, int firstPosition, int count, float* dest) const noexcept
+void StutterLooper::readLoop (int channel, int L, int firstPosition, int count, float* dest) const noexcept
 {
     // The loop is the last L samples of the copy: loop position x is copy index G - L + x.
     // Backwards, position x reads L - 1 - x, so the run is the copy's stretch that ends at
@@ -99,7 +135,7 @@ void StutterLooper::readLoop (int channel, int firstPosition, int count, float* 
     }
     else
     {
-        window.read (channel, grabbedLength - loopLength + firstPosition, dest, count);
+        window.read (channel, grabbedLength - L + firstPosition, dest, count);
     }
 }
 
@@ -111,23 +147,62 @@ void StutterLooper::render (float* const* out, int numChannels, int startSample,
     // The capture buffer's next block must not overwrite input that the loop still needs.
     window.keep();
 
-    const int L = loopLength;
-    const int X = crossfadeSamples;
-    const int seamStart = L - X;
+    const int end = startSample + numSamples;
+    int s = startSample;
 
+    while (s < end && lengthFadeLeft > 0)
+    {
+        // The loop as it was read before the change, faded out under the loop as it is read
+        // now; the raised-cosine gains sum to one, as the two readings are often alike.
+        const int n = std::min ({ end - s, lengthFadeLeft, chunk });
+        float before[2][chunk], gains[chunk];
+        float* beforeRows[2] = { before[0], before[1] };
+        renderLoop (fadingLength, fadingCrossfade, fadingPhase, beforeRows, channels, 0, n);
+        renderLoop (loopLength, crossfadeSamples, phase, out, numChannels, s, n);
+
+        for (int i = 0; i < n; ++i)
+        {
+            const double t = (double) (lengthFadeDone + i + 1) / (double) lengthFadeSamples;
+            gains[i] = (float) (0.5 - 0.5 * std::cos (t * juce::MathConstants<double>::pi));
+        }
+
+        for (int c = 0; c < numChannels; ++c)
+        {
+            const float* old = before[std::min (channels - 1, c)];
+            float* dest = out[c] + s;
+            for (int i = 0; i < n; ++i)
+                dest[i] = old[i] + gains[i] * (dest[i] - old[i]);
+        }
+
+        s += n;
+        lengthFadeDone += n;
+        lengthFadeLeft -= n;
+
+        // A length asked for while the crossfade ran follows it at once.
+        if (lengthFadeLeft == 0 && requestedLength != loopLength)
+            beginLengthChange (requestedLength);
+    }
+
+    if (s < end)
+        renderLoop (loopLength, crossfadeSamples, phase, out, numChannels, s, end - s);
+}
+
+void StutterLooper::renderLoop (int L, int X, double& readPhase, float* const* out, int numChannels, int startSample,
+                                int numSamples) const noexcept
+{
+    const int seamStart = L - X;
     const int end = startSample + numSamples;
     int s = startSample;
 
     // The phase is a whole number of samples in 0..L - 1.
     while (s < end)
     {
-        const int first = (int) phase;
+        const int first = (int) readPhase;
 
         if (X > 0 && first >= seamStart)
         {
             // Across the seam the loop's end fades out while its beginning fades in; a chunk
             // at a time, with the gains of each sample computed once for all channels.
-            constexpr int chunk = 256;
             const int n = std::min ({ end - s, L - first, chunk });
             float fadeIn[chunk], fadeOut[chunk], ending[chunk], beginning[chunk];
 
@@ -142,8 +217,8 @@ void StutterLooper::render (float* const* out, int numChannels, int startSample,
             for (int c = 0; c < numChannels; ++c)
             {
                 const int row = std::min (channels - 1, c);
-                readLoop (row, first, n, ending);
-                readLoop (row, first - seamStart, n, beginning);
+                readLoop (row, L, first, n, ending);
+                readLoop (row, L, first - seamStart, n, beginning);
 
                 float* dest = out[c] + s;
                 for (int i = 0; i < n; ++i)
@@ -151,7 +226,7 @@ void StutterLooper::render (float* const* out, int numChannels, int startSample,
             }
 
             s += n;
-            phase += (double) n;
+            readPhase += (double) n;
         }
         else
         {
@@ -159,13 +234,13 @@ void StutterLooper::render (float* const* out, int numChannels, int startSample,
             const int run = std::min (end - s, (X > 0 ? seamStart : L) - first);
 
             for (int c = 0; c < numChannels; ++c)
-                readLoop (std::min (channels - 1, c), first, run, out[c] + s);
+                readLoop (std::min (channels - 1, c), L, first, run, out[c] + s);
 
             s += run;
-            phase += (double) run;
+            readPhase += (double) run;
         }
 
-        if (phase >= (double) L)
-            phase = (double) X;
+        if (readPhase >= (double) L)
+            readPhase = (double) X;
     }
 }

@@ -33,7 +33,9 @@ public:
     /** Stops looping; the voice's input passes again. */
     void stop() noexcept { active = false; }
 
-    /** Changes the loop length in samples within the copy (at least min (copy, 32)). */
+    /** Changes the loop length in samples within the copy (at least min (copy, 32)). The loop
+        crossfades from its old length to the new one over a few milliseconds; a change asked
+        for while such a crossfade runs follows when it has ended. */
     void setLoopLength (int samples) noexcept;
 
     /** Changes the seam crossfade asked for, ms (clamped to 1..50). */
@@ -54,8 +56,13 @@ public:
     int getCapacity() const noexcept { return capacity; }
 
 private:
-    void readLoop (int channel, int firstPosition, int count, float* dest) const noexcept;
+    /** Renders the loop as read with a length L and seam X from a phase, which it advances. */
+    void renderLoop (int L, int X, double& readPhase, float* const* out, int numChannels, int startSample,
+                     int numSamples) const noexcept;
+    void readLoop (int channel, int L, int firstPosition, int count, float* dest) const noexcept;
     void updateCrossfade() noexcept;
+    void beginLengthChange (int newLength) noexcept;
+    void applyLength (int newLength, double fromPhase) noexcept;
 
     CaptureWindow window;
     double sampleRate = 44100.0;
@@ -68,6 +75,14 @@ private:
     int crossfadeSamples = 0;
     int smoothingSamples = 0;
     double phase = 0.0;
+
+    // A change of length crossfades from the loop as it was read before (its length, seam and
+    // phase, still running) to the loop as it is read now, over lengthFadeSamples.
+    int lengthFadeSamples = 1;
+    int lengthFadeDone = 0, lengthFadeLeft = 0; // no crossfade runs while lengthFadeLeft is 0
+    int fadingLength = 0, fadingCrossfade = 0;
+    double fadingPhase = 0.0;
+    int requestedLength = 0; // the length asked for last, taken when the running crossfade ends
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (StutterLooper)
 };

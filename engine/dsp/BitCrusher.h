@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "dsp/GainRamp.h"
+
 /** Sample-and-hold bit reduction with a dry/wet mix. A voice owns two: the "Crush"
     module and the destroy stage that the "DESTROY" macro drives. Holds no buffers. */
 class BitCrusher
@@ -27,12 +29,19 @@ public:
     }
 
     /** bits: resolution, 1..16 (fractional bits allowed); rate: samples each captured
-        value is held, at least 1; mix: wet share, 0..1. */
+        value is held, at least 1; mix: wet share, 0..1, taken at once. */
     void setParameters (float bits, float rate, float mix) noexcept
     {
-        levels = std::exp2 (juce::jlimit (1.0f, 16.0f, bits) - 1.0f);
-        holdSamples = juce::jmax (1, (int) rate);
-        wetMix = juce::jlimit (0.0f, 1.0f, mix);
+        setResolution (bits, rate);
+        wetMix.jumpTo (juce::jlimit (0.0f, 1.0f, mix));
+    }
+
+    /** As setParameters, but the mix moves to its new value in a straight line over the
+        next stretch processed (a mix that follows the motion curve). */
+    void setParametersRampingMix (float bits, float rate, float mix) noexcept
+    {
+        setResolution (bits, rate);
+        wetMix.rampTo (juce::jlimit (0.0f, 1.0f, mix));
     }
 
     /** Settings of the destroy stage for a destroy amount of 0..1: from nearly 16 bits
@@ -46,7 +55,7 @@ public:
     void process (float* const* data, int numChannels, int startSample, int numSamples) noexcept
     {
         const int numToProcess = juce::jmin (channels, numChannels);
-        const float dryMix = 1.0f - wetMix;
+        const auto mix = wetMix.next (numSamples);
         const int end = startSample + numSamples;
 
         for (int i = startSample; i < end;)
@@ -65,12 +74,15 @@ public:
 
             // Until the next capture every sample mixes the same held value.
             const int run = juce::jmin (holdCounter, end - i);
+            const int first = i - startSample;
             for (int ch = 0; ch < numToProcess; ++ch)
             {
-                const float wet = wetMix * held[ch];
                 float* samples = data[ch] + i;
                 for (int k = 0; k < run; ++k)
-                    samples[k] = wet + dryMix * samples[k];
+                {
+                    const float m = mix.at (first + k);
+                    samples[k] = m * held[ch] + (1.0f - m) * samples[k];
+                }
             }
 
             holdCounter -= run;
@@ -83,13 +95,19 @@ public:
     /** Samples each captured value lasts. */
     int getHoldSamples() const noexcept { return holdSamples; }
     /** Wet share, 0..1. */
-    float getMix() const noexcept { return wetMix; }
+    float getMix() const noexcept { return wetMix.getTarget(); }
 
 private:
+    void setResolution (float bits, float rate) noexcept
+    {
+        levels = std::exp2 (juce::jlimit (1.0f, 16.0f, bits) - 1.0f);
+        holdSamples = juce::jmax (1, (int) rate);
+    }
+
     int channels = 2;
     int holdSamples = 1;
     int holdCounter = 0;
     float levels = 128.0f;
-    float wetMix = 1.0f;
+    GainRamp wetMix; // wet share, 0..1
     float held[2] = { 0.0f, 0.0f };
 };

@@ -19,10 +19,23 @@ void GateStage::setStepSamples (int samplesPerStep) noexcept
     stepSamples = std::max (1, samplesPerStep);
 }
 
+namespace
+{
+    float floorFor (float depth) noexcept
+    {
+        // A negative or NaN depth leaves the closed steps open.
+        return 1.0f - (depth > 0.0f ? std::min (1.0f, depth) : 0.0f);
+    }
+}
+
 void GateStage::setDepth (float depth) noexcept
 {
-    // A negative or NaN depth leaves the closed steps open.
-    floor = 1.0f - (depth > 0.0f ? std::min (1.0f, depth) : 0.0f);
+    floor.jumpTo (floorFor (depth));
+}
+
+void GateStage::rampDepthTo (float depth) noexcept
+{
+    floor.rampTo (floorFor (depth));
 }
 
 void GateStage::setTimes (float attackMs, float releaseMs) noexcept
@@ -53,7 +66,8 @@ void GateStage::process (float* const* channels, int numChannels, int startSampl
     const std::int64_t elapsed = std::max<std::int64_t> (0, elapsedSamples);
     int step = (int) ((elapsed / stepSamples) % 8);
     int samplesIntoStep = (int) (elapsed % stepSamples);
-    float target = ((pattern >> step) & 1) != 0 ? 1.0f : floor;
+    bool open = ((pattern >> step) & 1) != 0;
+    const auto closedGain = floor.next (numSamples);
 
     // Runs of samples: the gain (a recursion) first, then the channels (vectorised).
     constexpr int runLength = 64;
@@ -65,6 +79,7 @@ void GateStage::process (float* const* channels, int numChannels, int startSampl
 
         for (int k = 0; k < count; ++k)
         {
+            const float target = open ? 1.0f : closedGain.at (first - startSample + k);
             gain += (target - gain) * (target > gain ? attackCoefficient : releaseCoefficient);
             gains[k] = gain;
 
@@ -72,7 +87,7 @@ void GateStage::process (float* const* channels, int numChannels, int startSampl
             {
                 samplesIntoStep = 0;
                 step = (step + 1) & 7;
-                target = ((pattern >> step) & 1) != 0 ? 1.0f : floor;
+                open = ((pattern >> step) & 1) != 0;
             }
         }
 

@@ -61,7 +61,8 @@ void TempoDelay::process (const float* const* source, float* const* destination,
 
     // State and amounts in locals: the stores to the lines and the destination would otherwise
     // make the compiler reload and store them on every sample.
-    const float wet = wetLevel, fb = feedback, damp = dampCoefficient;
+    const auto wet = wetLevel.next (numSamples);
+    const float fb = feedback, damp = dampCoefficient;
     const float* const inLeftChannel = source[0];
     const float* const inRightChannel = stereo ? source[1] : nullptr;
     float* const outLeft = destination[0];
@@ -77,9 +78,10 @@ void TempoDelay::process (const float* const* source, float* const* destination,
         const float echoLeft = held ? left[readIndex] : 0.0f;
         const float echoRight = stereo ? (held ? right[readIndex] : 0.0f) : echoLeft;
 
-        outLeft[n] += echoLeft * wet;
+        const float level = wet.at (n - startSample);
+        outLeft[n] += echoLeft * level;
         if (stereo)
-            outRight[n] += echoRight * wet;
+            outRight[n] += echoRight * level;
 
         const float inLeft = cross ? echoRight : echoLeft;
         const float inRight = cross ? echoLeft : echoRight;

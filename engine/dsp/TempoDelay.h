@@ -6,6 +6,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "dsp/GainRamp.h"
+
 /** Tempo-synced echo with a low-pass in the feedback path and optional ping-pong.
     Reads a source signal and adds its echoes into a destination, so that it can keep
     ringing after the source falls silent. */
@@ -27,8 +29,10 @@ public:
     void setFeedback (float amount) noexcept { feedback = juce::jlimit (0.0f, 0.95f, amount); }
     /** Cutoff of the one-pole low-pass in the feedback path, Hz. */
     void setFilterFrequency (float hz) noexcept;
-    /** Level of the echoes added into the destination, clamped to 0..1. */
-    void setWetLevel (float level) noexcept { wetLevel = juce::jlimit (0.0f, 1.0f, level); }
+    /** Level of the echoes added into the destination, clamped to 0..1, taken at once. */
+    void setWetLevel (float level) noexcept { wetLevel.jumpTo (juce::jlimit (0.0f, 1.0f, level)); }
+    /** As setWetLevel, but the level moves there in a straight line over the next stretch processed. */
+    void rampWetLevelTo (float level) noexcept { wetLevel.rampTo (juce::jlimit (0.0f, 1.0f, level)); }
     /** Cross the two channels in the feedback path (needs two channels). */
     void setPingPong (bool shouldCross) noexcept { pingPong = shouldCross; }
 
@@ -53,7 +57,7 @@ private:
     int64_t samplesWritten = 0; // since the last reset (at most lineSamples): older samples read as silence
     float feedback = 0.4f;
     float dampCoefficient = 1.0f;
-    float wetLevel = 0.35f;
+    GainRamp wetLevel { 0.35f }; // of the echoes, 0..1
     bool pingPong = true;
     float dampState[2] = { 0.0f, 0.0f };
     std::array<std::vector<float>, 2> lines;

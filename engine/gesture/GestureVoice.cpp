@@ -116,7 +116,7 @@ void GestureVoice::reset() noexcept
     ringOutDelayOn = ringOutReverbOn = false;
     fadeOutRead = fadeOutEnd = 0;
     progress.store (0.0f);
-    wetGain = 1.0f;
+    wetGain.jumpTo (1.0f);
     stretchRendered = false;
 
     stutterOn = divideOn = gateOn = pitchOn = filterOn = flangerOn = driveOn = ringOn = crushOn = tapeOn = delayOn =
@@ -296,7 +296,7 @@ void GestureVoice::start (const float* newValues, const TransportClock& transpor
     // otherwise read the position its previous gesture last published.
     progress.store (0.0f);
 
-    controlUpdate (0.0);
+    controlUpdate (0.0, false);
 }
 
 void GestureVoice::setMacros (float movement, float space, float destroy) noexcept
@@ -351,8 +351,10 @@ void GestureVoice::refresh (const float* newValues) noexcept
 }
 
 //==============================================================================
-void GestureVoice::controlUpdate (double p) noexcept
+void GestureVoice::controlUpdate (double p, bool rampGains) noexcept
 {
+    // The gains that follow the motion curve ramp over each stretch from their last value,
+    // so that they do not step once per block; a start takes its own values at once.
     const float M = movementFactor;
     const float a = clamp01 (values[gesture_value::motionAmount] * 0.01f * M);
     const int target = values[gesture_value::motionTarget] >= 1.0f
@@ -380,7 +382,11 @@ void GestureVoice::controlUpdate (double p) noexcept
     if (gateOn)
     {
         gate.setStepSamples (gateStepSamples);
-        gate.setDepth (values[gesture_value::gateDepth] * 0.01f * (target == targetGateDepth ? u : 1.0f));
+        const float depth = values[gesture_value::gateDepth] * 0.01f * (target == targetGateDepth ? u : 1.0f);
+        if (rampGains)
+            gate.rampDepthTo (depth);
+        else
+            gate.setDepth (depth);
         gate.setTimes (values[gesture_value::gateAttack], values[gesture_value::gateRelease]);
         gate.setPattern (choiceIndex (values[gesture_value::gatePattern], 255));
     }
@@ -428,8 +434,14 @@ void GestureVoice::controlUpdate (double p) noexcept
     }
 
     if (crushOn)
-        crusher.setParameters (values[gesture_value::crushBits], values[gesture_value::crushRate],
-                               values[gesture_value::crushMix] * 0.01f * (target == targetCrushMix ? u : 1.0f));
+    {
+        const float bits = values[gesture_value::crushBits], rate = values[gesture_value::crushRate];
+        const float mix = values[gesture_value::crushMix] * 0.01f * (target == targetCrushMix ? u : 1.0f);
+        if (rampGains)
+            crusher.setParametersRampingMix (bits, rate, mix);
+        else
+            crusher.setParameters (bits, rate, mix);
+    }
 
     if (destroyAmount > BitCrusher::destroyThreshold)
         destroyStage.setDestroyAmount (destroyAmount);
@@ -440,8 +452,12 @@ void GestureVoice::controlUpdate (double p) noexcept
         delay.setDelaySamples (juce::jlimit (1, std::max (1, delay.getLineSamples() - 1), delayStepSamples));
         delay.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::delayFeedback] * 0.01f));
         delay.setFilterFrequency (values[gesture_value::delayFilterFreq]);
-        delay.setWetLevel (
-            clamp01 ((target == targetDelayMix ? u : 1.0f) * spaceFactor * values[gesture_value::delayMix] * 0.01f));
+        const float level =
+            clamp01 ((target == targetDelayMix ? u : 1.0f) * spaceFactor * values[gesture_value::delayMix] * 0.01f);
+        if (rampGains)
+            delay.rampWetLevelTo (level);
+        else
+            delay.setWetLevel (level);
         delay.setPingPong (isOn (values[gesture_value::delayPingPong]));
     }
 
@@ -453,7 +469,11 @@ void GestureVoice::controlUpdate (double p) noexcept
         reverb.setSendLevel (clamp01 (values[gesture_value::reverbMix] * 0.01f * spaceFactor));
     }
 
-    wetGain = target == targetVolume ? u : 1.0f;
+    const float volume = target == targetVolume ? u : 1.0f;
+    if (rampGains)
+        wetGain.rampTo (volume);
+    else
+        wetGain.jumpTo (volume);
 }
 
 //==============================================================================
@@ -478,7 +498,7 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
 
     if (rendering)
     {
-        controlUpdate (p);
+        controlUpdate (p, true);
         const double progressStep = 1.0 / (double) lengthSamples;
 
         for (int c = 0; c < ch; ++c)
@@ -522,7 +542,7 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
 
     // Equal-power wet fade. While the fade stands still its gains are constant; while it moves,
     // its gains are found for a run of samples at a time (the sine and cosine vectorise).
-    const float gain = rendering ? wetGain : 0.0f;
+    const auto gain = rendering ? wetGain.next (numSamples) : GainRamp::Line { 0.0f, 0.0f };
     int i = startSample;
 
     while (i < end && fadeGain != playTarget)
@@ -542,7 +562,7 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
         {
             float s, c;
             fast_math::sinCos (fades[k] * halfPi, s, c);
-            sines[k] = s * gain;
+            sines[k] = s * gain.at (i + k - startSample);
             cosines[k] = c;
         }
 
@@ -569,7 +589,7 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
     if (i < end)
     {
         const float theta = fadeGain * halfPi;
-        const float s = std::sin (theta) * gain, k = std::cos (theta);
+        const float sine = std::sin (theta), k = std::cos (theta);
 
         for (int c = 0; c < ch; ++c)
         {
@@ -580,12 +600,12 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
             {
                 float* w = wet[(size_t) c].data();
                 for (int j = i; j < end; ++j)
-                    w[j] = source[j] * s;
+                    w[j] = source[j] * (sine * gain.at (j - startSample));
             }
 
             if (fadeGain > 0.0f)
                 for (int j = i; j < end; ++j)
-                    out[j] = k * out[j] + source[j] * s;
+                    out[j] = k * out[j] + source[j] * (sine * gain.at (j - startSample));
         }
     }
 }

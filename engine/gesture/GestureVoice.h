@@ -11,6 +11,7 @@
 #include "dsp/BitCrusher.h"
 #include "dsp/DriveStage.h"
 #include "dsp/Flanger.h"
+#include "dsp/GainRamp.h"
 #include "dsp/GateStage.h"
 #include "dsp/PitchShifter.h"
 #include "dsp/ReverbSend.h"
@@ -120,7 +121,7 @@ private:
         void clear() noexcept;
     };
 
-    void controlUpdate (double p) noexcept;
+    void controlUpdate (double p, bool rampGains) noexcept;
     void clearEffectMemory() noexcept;
     void letTailsRingOut() noexcept;
     void renderRingOutFade() noexcept;
@@ -164,7 +165,7 @@ private:
     float movementFactor = 1.0f;
     float spaceFactor = 1.0f;
     float destroyAmount = 0.0f;
-    float wetGain = 1.0f;
+    GainRamp wetGain; // the motion target Volume sets it
     std::uint32_t randomSeed = 1;
     std::uint32_t startCount = 0;
     float fadeGain = 0.0f;

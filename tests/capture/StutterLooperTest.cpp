@@ -110,6 +110,9 @@ TEST (StutterLooper, ShorterLoopFoldsThePhase)
     EXPECT_EQ (looper.getPhase(), 5000.0);
     looper.setLoopLength (3000);
     EXPECT_EQ (looper.getPhase(), 2000.0);
+    looper.setLoopLength (6000); // longer again: the phase stays
+    EXPECT_EQ (looper.getPhase(), 2000.0);
+    looper.setLoopLength (3000);
     EXPECT_EQ (looper.getCrossfadeSamples(), 384);
     looper.setSmoothing (50.0f);
     EXPECT_EQ (looper.getCrossfadeSamples(), 750); // a quarter of the loop at most
@@ -171,3 +174,91 @@ TEST (StutterLooper, LoopIsTheInputAtTheStartWhileNewInputArrives)
     EXPECT_EQ (differing, 0);
     EXPECT_GT (testing_support::peakLevel (b.getReadPointer (0), 512), 0.1f);
 }
+
+namespace
+{
+    /** A change of the loop length while the loop plays: from one length to another, at once
+        (over one block) or swept block by block, as the repeat macro moves. */
+    struct LengthChange
+    {
+        const char* name;
+        int fromLength, toLength;
+        int sweepBlocks; // blocks over which the length moves (1: at once)
+        int block;       // samples rendered per block; the length is set once per block
+        bool reverse;
+    };
+}
+
+class StutterLooperLengthChange : public ::testing::TestWithParam<LengthChange>
+{
+};
+
+TEST_P (StutterLooperLengthChange, MovesWithoutAStepBeyondTheSignalsOwn)
+{
+    // A quarter note at 120 BPM (24000 samples) of a 220 Hz sine looped out of a bar of it.
+    // However the length moves, the output never steps further than the sine itself does
+    // (the seam's equal-power blend of two phases of it may lift its level by up to 1.41).
+    const auto& c = GetParam();
+    constexpr double frequency = 220.0;
+    constexpr float amplitude = 0.5f;
+    const int captured = 2 * 96000;
+
+    CaptureBuffer capture;
+    capture.prepare (1, (int) (12 * rate));
+    juce::AudioBuffer<float> input (1, captured);
+    fillSine (input, frequency, rate, amplitude);
+    const float* channels[] = { input.getReadPointer (0) };
+    capture.write (channels, 1, captured);
+    const float ownStep = largestStep (input.getReadPointer (0), captured);
+
+    StutterLooper looper;
+    looper.prepare (rate, 1, 1 + (int) (12 * rate), c.block);
+    looper.start (capture, 96000, c.fromLength, 8.0f, c.reverse);
+
+    const int changeAt = 15000 / c.block; // within the first pass
+    const int total = 2 * (int) rate;
+    juce::AudioBuffer<float> out (1, total);
+    for (int b = 0; b * c.block < total; ++b)
+    {
+        if (b >= changeAt && b < changeAt + c.sweepBlocks)
+        {
+            const double position = (double) (b - changeAt + 1) / c.sweepBlocks;
+            looper.setLoopLength (
+                (int) std::lround (c.fromLength * std::pow ((double) c.toLength / c.fromLength, position)));
+        }
+        const int n = std::min (c.block, total - b * c.block);
+        float* dest[] = { out.getWritePointer (0, b * c.block) };
+        realtime_guard::Scope guard;
+        looper.render (dest, 1, 0, n);
+        ASSERT_EQ (guard.finish().total(), 0) << "the looper allocated, freed or locked";
+    }
+
+    EXPECT_LT (largestStep (out.getReadPointer (0), total), 1.5f * ownStep) << c.name;
+
+    // The new length is the loop now: outside the seam it is the copy's last L samples.
+    const int L = c.toLength, X = looper.getCrossfadeSamples();
+    ASSERT_EQ (looper.getLoopLength(), L) << c.name;
+    juce::AudioBuffer<float> later (1, 64);
+    float* dest[] = { later.getWritePointer (0) };
+    while (looper.getPhase() < X || looper.getPhase() + 64 > L - X)
+        looper.render (dest, 1, 0, 1);
+    const auto phase = (int) looper.getPhase();
+    looper.render (dest, 1, 0, 64);
+    for (int i = 0; i < 64; ++i)
+    {
+        const int x = c.reverse ? L - 1 - (phase + i) : phase + i;
+        ASSERT_NEAR (later.getSample (0, i), input.getSample (0, captured - L + x), 1.0e-6f) << c.name << " " << i;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (Repeat, StutterLooperLengthChange, ::testing::Values (
+    LengthChange { "quarter_to_sixteenth_at_once",  24000, 6000,  1,   512, false },
+    LengthChange { "sixteenth_to_quarter_at_once",  6000,  24000, 1,   512, false },
+    LengthChange { "backwards_at_once",             24000, 6000,  1,   512, true },
+    LengthChange { "swept_shorter_over_a_second",   24000, 18189, 94,  512, false }, // repeat 50 to 60
+    LengthChange { "swept_longer_backwards",        18189, 24000, 94,  512, true },
+    LengthChange { "swept_in_small_blocks",         24000, 9000,  400, 64,  false },
+    LengthChange { "swept_far_in_a_few_blocks",     24000, 1000,  8,   512, false }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+// clang-format on

@@ -245,3 +245,41 @@ TEST (StutterGesture, ReplaysHearNoInputThatArrivesAfterTheirStart)
                 << c.name << " second " << second;
     }
 }
+
+TEST (StutterGesture, MovingTheRepeatMacroWhileTheLoopPlaysNeverClicks)
+{
+    // A held 1/4 stutter of a 220 Hz sine: the repeat macro thrown from 50 to 100 at one
+    // moment, and swept from 50 to 60 over a second (free repeats). The output never steps
+    // further than the sine does (the seam's equal-power blend lifts it by up to 1.41).
+    struct Case
+    {
+        const char* name;
+        float to;
+        int sweepBlocks;
+    };
+    for (const auto& c : { Case { "thrown", 100.0f, 1 }, Case { "swept", 60.0f, (int) rate / block } })
+    {
+        const int noteAt = 200 * block;
+        const int moveAt = noteAt + 30 * block;
+        StutterSession session (moveAt + 2 * (int) rate);
+        fillSine (session.input, 220.0, rate, 0.5f);
+        session.proc.set (global_parameters::gestureLength, 7.0f); // Hold
+        session.proc.set (global_parameters::repeatDiv, 0.0f);
+        session.setGesture (0, { { "stutter.division", 2.0f }, { "macro.repeat", 50.0f } });
+
+        session.runUntil (moveAt, 0, noteAt);
+        for (int b = 1; b <= c.sweepBlocks; ++b)
+        {
+            session.proc.set ("macro.repeat", 50.0f + (c.to - 50.0f) * (float) b / (float) c.sweepBlocks);
+            session.runUntil (moveAt + b * block);
+        }
+        session.runUntil (session.input.getNumSamples());
+
+        const float ownStep = largestStep (session.input.getReadPointer (0), noteAt);
+        const int from = noteAt + 1000; // after the fade-in
+        for (int ch = 0; ch < 2; ++ch)
+            EXPECT_LT (largestStep (session.output.getReadPointer (ch, from), session.output.getNumSamples() - from),
+                       1.5f * ownStep)
+                << c.name;
+    }
+}

@@ -88,10 +88,11 @@ TEST (GestureVoiceEffects, CrushModuleHoldsEightBitValuesForItsRate)
         }
 }
 
-TEST (GestureVoiceEffects, CrushMixFollowsTheMotionOncePerStretch)
+TEST (GestureVoiceEffects, CrushMixRampsToTheMotionOverEachStretch)
 {
     // One bit rounds the steady 0.3 input to 0, so the output is the dry share (1 - mix) x 0.3.
-    // Motion Crush Mix, Line up, full depth: the mix is the progress at the start of each stretch.
+    // Motion Crush Mix, Line up, full depth: over each stretch the mix moves in a straight line
+    // from the progress at the last stretch's start to the progress at its own.
     VoiceRig rig;
     rig.switchOffEveryModule();
     rig.values[crushOnValue] = 1.0f;
@@ -109,9 +110,12 @@ TEST (GestureVoiceEffects, CrushMixFollowsTheMotionOncePerStretch)
     const auto out = rig.render (length, 0.3f, 0.0f);
     for (int blockStart = 512; blockStart < length; blockStart += 512 * 7)
     {
-        const float expected = 0.3f * (1.0f - (float) blockStart / (float) length);
-        EXPECT_NEAR (out.getSample (0, blockStart), expected, 1.0e-5f) << blockStart;
-        EXPECT_NEAR (out.getSample (1, blockStart + 511), expected, 1.0e-5f) << blockStart;
+        const float mix = (float) blockStart / (float) length, last = (float) (blockStart - 512) / (float) length;
+        EXPECT_NEAR (out.getSample (0, blockStart), 0.3f * (1.0f - (last + (mix - last) / 512.0f)), 1.0e-5f)
+            << blockStart;
+        EXPECT_NEAR (out.getSample (1, blockStart + 255), 0.3f * (1.0f - (last + (mix - last) * 0.5f)), 1.0e-5f)
+            << blockStart;
+        EXPECT_NEAR (out.getSample (1, blockStart + 511), 0.3f * (1.0f - mix), 1.0e-5f) << blockStart;
     }
 }
 
@@ -306,4 +310,81 @@ TEST (GestureVoiceEffects, ReverbTailRingsAfterReleaseAndEndsWithinTheTailTime)
     EXPECT_GT (end, tail - 512);
     EXPECT_LT (after.getRMSLevel (0, end - window, window), ringing * 0.001f);
     EXPECT_FALSE (rig.voice.isActive());
+}
+
+TEST (GestureVoiceEffects, MotionMovesItsGainsWithoutStepsWithinABlock)
+{
+    // A 1/16 gesture (6000 samples) over a steady 0.5, rendered in blocks of 512, with the full
+    // motion depth on a gain: whatever the curve, the gain moves sample by sample, so the
+    // output never steps by more than 0.01 (steps once per block would buzz at the block rate).
+    // The gate is closed throughout, so that its depth alone moves it.
+    struct Target
+    {
+        const char* name;
+        float target;
+        std::vector<std::pair<const char*, float>> settings;
+    };
+    const Target targets[] = {
+        { "volume", 6.0f, {} },
+        { "crush_mix",
+          4.0f,
+          { { "crush.on", 1.0f }, { "crush.bits", 1.0f }, { "crush.rate", 1.0f }, { "crush.mix", 100.0f } } },
+        { "delay_mix",
+          5.0f,
+          { { "delay.on", 1.0f },
+            { "delay.division", 6.0f }, // 1/64: the echo of 0.5 comes in after 1500 samples
+            { "delay.feedback", 0.0f },
+            { "delay.mix", 100.0f },
+            { "delay.pingpong", 0.0f },
+            { "delay.filterFreq", 20000.0f } } },
+        { "gate_depth",
+          3.0f,
+          { { "gate.on", 1.0f },
+            { "gate.pattern", 0.0f },
+            { "gate.depth", 100.0f },
+            { "gate.attack", 0.1f },
+            { "gate.release", 1.0f } } },
+    };
+
+    const int length = voice_rig::barAt120 / 16;
+    for (const auto& t : targets)
+        for (int shape = 0; shape <= 5; ++shape)
+            for (int direction = 0; direction <= 2; ++direction)
+            {
+                VoiceRig rig;
+                rig.switchOffEveryModule();
+                for (auto& [id, value] : t.settings)
+                    rig.set (id, value);
+                rig.set ("motion.target", t.target);
+                rig.set ("motion.shape", (float) shape);
+                rig.set ("motion.direction", (float) direction);
+                rig.set ("motion.amount", 100.0f);
+                rig.start (length);
+
+                const auto out = rig.render (length, 0.5f, 0.0f);
+                for (int c = 0; c < 2; ++c)
+                    EXPECT_LT (largestStep (out.getReadPointer (c), length), 0.01f)
+                        << t.name << " shape " << shape << " direction " << direction;
+            }
+}
+
+TEST (GestureVoiceEffects, ARestartTakesItsOwnMotionValueAtOnce)
+{
+    // Volume following Line down: 1 at the start, near 0 at the end. Restarted while it plays
+    // (the fade stays up), the new gesture is heard at its own full volume from its first
+    // sample, not gliding up from where the last one had got to.
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.set ("motion.target", 6.0f);
+    rig.set ("motion.direction", 1.0f);
+    rig.set ("motion.amount", 100.0f);
+    const int length = 6144;
+    rig.start (length);
+    const auto before = rig.render (length - 512, 0.5f, 0.0f);
+    ASSERT_LT (before.getSample (0, length - 513), 0.1f);
+
+    rig.start (length);
+    const auto after = rig.render (512, 0.5f, 0.0f);
+    EXPECT_NEAR (after.getSample (0, 0), 0.5f, 1.0e-3f);
+    EXPECT_NEAR (after.getSample (0, 511), 0.5f, 1.0e-3f);
 }

@@ -219,7 +219,8 @@ TEST (GestureVoice, ReleaseDuringFadeInFadesOutFromTheGainReached)
 //==============================================================================
 TEST (GestureVoice, VolumeMotionFollowsTheCurveOverTheGesture)
 {
-    // Target Volume with amount 100 and movement 50 (M = 1): the wet gain is the curve itself.
+    // Target Volume with amount 100 and movement 50 (M = 1): the wet gain is the curve itself,
+    // taken at the start of each stretch and reached in a straight line over the stretch.
     for (int shape : { 0, 4, 5 })
     {
         VoiceRig rig;
@@ -235,9 +236,11 @@ TEST (GestureVoice, VolumeMotionFollowsTheCurveOverTheGesture)
         const auto out = rig.render (length, 1.0f, 0.0f, stretch);
         for (int s = 8; s < length / stretch; ++s) // after the fade-in
         {
-            const double p = (double) (s * stretch) / length;
-            ASSERT_NEAR (out.getSample (0, s * stretch + 5), motion_curve::value (shape, 0, p, seed), 1.0e-5)
+            const float curve = motion_curve::value (shape, 0, (double) (s * stretch) / length, seed);
+            const float last = motion_curve::value (shape, 0, (double) ((s - 1) * stretch) / length, seed);
+            ASSERT_NEAR (out.getSample (0, s * stretch + 5), last + (curve - last) * 6.0f / (float) stretch, 1.0e-5)
                 << shape << " " << s;
+            ASSERT_NEAR (out.getSample (0, s * stretch + stretch - 1), curve, 1.0e-5) << shape << " " << s;
         }
     }
 }
