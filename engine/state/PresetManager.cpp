@@ -173,9 +173,10 @@ bool PresetManager::loadPreset (const juce::String& name)
     // The preset never changes the screen and keyboard settings.
     state_properties::keepUiOnlyProperties (tree, getLiveState ? getLiveState() : apvts.state);
 
-    // A preset file is outside input, checked like a restored state: parameter values that
-    // are not finite or lie outside their ranges never reach the parameters. The gesture
-    // values are checked by the gesture bank when it reloads.
+    // A preset file is outside input, checked like a restored state: it brings what a state
+    // defines, and parameter values that are not finite or lie outside their ranges never
+    // reach the parameters. The gesture values are checked by the gesture bank when it reloads.
+    state_values::keepWhatAStateDefines (apvts, tree);
     state_values::sanitiseParameterValues (apvts, tree);
 
     // Parameters the preset does not store keep their current values (the internal tempo, for one).

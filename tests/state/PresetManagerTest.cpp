@@ -422,6 +422,29 @@ TEST_F (Presets, HostileValuesNeverReachTheParametersOrTheSlots)
     }
 }
 
+TEST_F (Presets, APaddedPresetLoadsWhatAStateDefines)
+{
+    set ("gate.depth", 41.0f);
+    auto tree = juce::ValueTree::fromXml (presetTextWith (global_parameters::outputGain, "-6"));
+    auto gesturesTree = tree.getChildWithName ("GESTURES");
+    for (int i = 0; i < 300; ++i)
+    {
+        gesturesTree.appendChild (gesturesTree.getChild (i % 64).createCopy(), nullptr);
+        juce::ValueTree param ("PARAM");
+        param.setProperty ("id", i % 2 == 0 ? juce::String ("padding.") + juce::String (i) : "global.outputGain",
+                           nullptr);
+        param.setProperty ("value", i % 2 == 0 ? 0.0 : -3.0, nullptr);
+        tree.appendChild (param, nullptr);
+    }
+    writePresetFile ("Padded.brevatone", tree.toXmlString());
+
+    ASSERT_TRUE (presets.loadPreset ("Padded"));
+    EXPECT_FLOAT_EQ (param (global_parameters::outputGain), -3.0f); // the last element, as before
+    const auto live = processor.apvts.copyState();
+    EXPECT_EQ (live.getNumChildren(), processor.getParameters().size() + 1);
+    EXPECT_EQ (live.getChildWithName ("GESTURES").getNumChildren(), numGestureSlots);
+}
+
 //==============================================================================
 TEST_F (Presets, FavouritesRoundTrip)
 {
