@@ -219,13 +219,26 @@ juce::StringArray PresetManager::readFavourites() const
     return lines;
 }
 
+PresetManager::FileStamp PresetManager::favouritesFileStamp() const
+{
+    // Without creating the folder: the stars ask often, and a missing folder holds no favourites.
+    const auto file = userPresetsFolder().getChildFile (favouritesFileName);
+    return { file.getLastModificationTime().toMilliseconds(), file.getSize() };
+}
+
+void PresetManager::takeFavourites (juce::StringArray names, FileStamp stamp) const
+{
+    favouriteNames = std::move (names);
+    favouritesReadStamp = stamp;
+    favouritesRead = true;
+}
+
 const juce::StringArray& PresetManager::favourites() const
 {
-    if (! favouritesRead)
-    {
-        favouriteNames = readFavourites();
-        favouritesRead = true;
-    }
+    // The details are taken before the text: a write in between is seen at the next call.
+    const auto stamp = favouritesFileStamp();
+    if (! favouritesRead || ! (stamp == favouritesReadStamp))
+        takeFavourites (readFavourites(), stamp);
 
     return favouriteNames;
 }
@@ -246,10 +259,7 @@ void PresetManager::setFavorite (const juce::String& name, bool favourite)
         lines.removeString (name);
 
     if (getFavoritesFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n"))
-    {
-        favouriteNames = std::move (lines);
-        favouritesRead = true;
-    }
+        takeFavourites (std::move (lines), favouritesFileStamp());
 }
 
 juce::StringArray PresetManager::getFavorites() const
@@ -259,6 +269,6 @@ juce::StringArray PresetManager::getFavorites() const
 
 void PresetManager::reloadFavorites()
 {
-    favouriteNames = readFavourites();
-    favouritesRead = true;
+    const auto stamp = favouritesFileStamp();
+    takeFavourites (readFavourites(), stamp);
 }
