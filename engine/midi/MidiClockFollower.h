@@ -11,7 +11,7 @@ struct MidiClockFollower
     double sampleRate = 44100.0;
     double bpm = 120.0;                 // estimated tempo
     bool locked = false;                // a tempo was measured and the clock has not been lost since
-    bool running = false;               // start, continue or a measured tick; stop clears it
+    bool running = false;               // start, continue or a measured tick while not stopped
     bool stoppedByMaster = false;       // a stop came and no start or continue since: the
                                         // ticks measure the tempo but move nothing
     std::int64_t tickCount = 0;         // ticks since start (or derived from a song position)
