@@ -48,6 +48,7 @@ void QuorvaneProcessor::setStateInformation (const void* data, int sizeInBytes)
     if (! restored.isValid())
         return;
 
+    state_values::keepWhatAStateDefines (apvts, restored);
     readLegacyMidiMappings (restored);
 
     int bank = state_values::readIndex (restored.getProperty (state_properties::uiActiveBank), -1, -1, 1 << 20);

@@ -76,7 +76,8 @@ public:
     /** Reads the mappings file into the learn tables; a missing or damaged file changes nothing. */
     void loadMidiMappings();
 
-    /** Writes both tables to the mappings file, replacing it. */
+    /** Writes what this instance learned, cleared or reset since it last read or wrote the
+        mappings file into the file as it stands; what other instances wrote there stays. */
     void saveMidiMappings();
 
     //==============================================================================

@@ -374,6 +374,92 @@ TEST (PluginState, DestroyingRightAfterARestoreFromAnotherThreadIsSafe)
 }
 
 //==============================================================================
+TEST (PluginState, APaddedStateIsRestoredToWhatItDefines)
+{
+    QuorvaneProcessor a;
+    a.gestureBank.selectGesture (3);
+    setParam (a.apvts, "gate.depth", 41.0f);
+    setParam (a.apvts, global_parameters::outputGain, -6.0f);
+    a.gestureBank.flushDirtySlot();
+    const auto normal = saveState (a);
+    const int numParameters = a.getParameters().size();
+
+    struct Case
+    {
+        int extraGestures; // GESTURE children after the 64 (negative: that many fewer)
+        int unknownParams; // PARAM children with IDs no parameter has
+        bool duplicates;   // a second PARAM for "global.outputGain", a second GESTURES
+    };
+    const Case cases[] = { { 10000, 0, false },
+                           { 0, 20000, false },
+                           { 0, 0, true },
+                           { 500, 500, true },
+                           { -52, 100, false } };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.extraGestures << " gestures, " << c.unknownParams << " params, "
+                                         << c.duplicates);
+        const auto padded =
+            editedState (a,
+                         [&] (juce::ValueTree& tree)
+                         {
+                             auto gesturesTree = tree.getChildWithName ("GESTURES");
+                             for (int i = 0; i < c.extraGestures; ++i)
+                                 gesturesTree.appendChild (gesturesTree.getChild (i % 64).createCopy(), nullptr);
+                             for (int i = 0; i > c.extraGestures; --i)
+                                 gesturesTree.removeChild (gesturesTree.getNumChildren() - 1, nullptr);
+                             for (int i = 0; i < c.unknownParams; ++i)
+                             {
+                                 juce::ValueTree param ("PARAM");
+                                 param.setProperty ("id", "padding." + juce::String (i), nullptr);
+                                 param.setProperty ("value", i, nullptr);
+                                 tree.appendChild (param, nullptr);
+                             }
+                             if (c.duplicates)
+                             {
+                                 juce::ValueTree param ("PARAM");
+                                 param.setProperty ("id", global_parameters::outputGain, nullptr);
+                                 param.setProperty ("value", -3.0, nullptr);
+                                 tree.appendChild (param, nullptr);
+                                 auto second = gesturesTree.createCopy();
+                                 second.setProperty ("selectedGesture", 9, nullptr);
+                                 tree.appendChild (second, nullptr);
+                             }
+                         });
+
+        QuorvaneProcessor b;
+        restoreState (b, padded);
+
+        // The values the padded state gave: the last element of a parameter, as before.
+        EXPECT_FLOAT_EQ (getParam (b.apvts, global_parameters::outputGain), c.duplicates ? -3.0f : -6.0f);
+        EXPECT_EQ (b.gestureBank.selectedPad.load(), 3);
+        const int keptGestures = juce::jmin (64, 64 + c.extraGestures);
+        for (int slot = 0; slot < numGestureSlots; ++slot)
+            for (int j = 0; j < numGestureValues; ++j)
+                ASSERT_EQ (b.gestureBank.slots[(size_t) slot].get (j),
+                           slot < keptGestures ? a.gestureBank.slots[(size_t) slot].get (j)
+                                               : gestureParameterTable[(size_t) j].defaultValue)
+                    << slot << " " << j;
+
+        // What the state defines, once: 64 gestures and one value per parameter, and the next
+        // save is the normal size.
+        auto live = b.apvts.copyState();
+        EXPECT_EQ (live.getNumChildren(), numParameters + 1);
+        EXPECT_EQ (live.getChildWithName ("GESTURES").getNumChildren(), 64);
+        int params = 0;
+        for (const auto& child : live)
+            params += child.hasType ("PARAM") ? 1 : 0;
+        EXPECT_EQ (params, numParameters);
+        EXPECT_LT (saveState (b).getSize(), normal.getSize() + 1000);
+
+        b.pushUndoSnapshot();
+        setParam (b.apvts, global_parameters::outputGain, 0.0f);
+        ASSERT_TRUE (b.undo());
+        EXPECT_EQ (b.apvts.copyState().getNumChildren(), numParameters + 1);
+    }
+}
+
 TEST (UndoHistory, KeepsSixteenStepsAndUndoesInOrder)
 {
     QuorvaneProcessor p;

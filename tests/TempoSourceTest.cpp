@@ -227,3 +227,46 @@ TEST (TempoSource, AStartInsideABlockPutsBeatZeroAtItsOffset)
     EXPECT_EQ (transport.samplesToNextGrid (4.0), 300);
     juce::ignoreUnused (now);
 }
+
+TEST (TempoSource, AMasterStoppedWithItsClockTickingStandsStill)
+{
+    // The master starts at sample 0, ticks every 1000 samples (120 BPM) all the time, stops
+    // just after beat 8 and continues 144 ticks later, from beat 8.
+    constexpr int block = 500;
+    constexpr std::int64_t stopAt = 192300, continueAt = stopAt + 144000, firstTickAfter = continueAt + 700;
+    PreparedProcessor p (48000.0, block);
+    const auto& transport = p->getTransport();
+
+    juce::AudioBuffer<float> buffer (2, block);
+    for (std::int64_t now = 0; now < continueAt + 48000; now += block)
+    {
+        juce::MidiBuffer midi;
+        for (int i = 0; i < block; ++i)
+        {
+            const auto t = now + i;
+            if (t == 0)
+                midi.addEvent (juce::MidiMessage::midiStart(), i);
+            if (t == stopAt)
+                midi.addEvent (juce::MidiMessage::midiStop(), i);
+            if (t == continueAt)
+                midi.addEvent (juce::MidiMessage::midiContinue(), i);
+            if (t % 1000 == 0)
+                midi.addEvent (juce::MidiMessage::midiClock(), i);
+        }
+        buffer.clear();
+        p.process (buffer, midi);
+
+        ASSERT_EQ (p->tempoSource.load(), now >= 1000 ? (int) tempoFromMidiClock : (int) tempoFromInternalClock);
+        if (now > stopAt && now + block <= continueAt)
+        {
+            ASSERT_FALSE (transport.isPlaying) << "sample " << now;
+            ASSERT_DOUBLE_EQ (transport.ppqPosition, 8.0) << "sample " << now;
+        }
+        else if (now >= firstTickAfter)
+        {
+            ASSERT_TRUE (transport.isPlaying) << "sample " << now;
+            ASSERT_NEAR (transport.ppqPosition, 8.0 + 1.0 / 24.0 + (double) (now - firstTickAfter) / 24000.0, 1e-9)
+                << "sample " << now;
+        }
+    }
+}

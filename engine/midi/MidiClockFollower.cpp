@@ -13,6 +13,7 @@ void MidiClockFollower::reset() noexcept
     bpm = 120.0;
     locked = false;
     running = false;
+    stoppedByMaster = false;
     tickCount = 0;
     positionBeats = 0.0;
     samplesSinceTick = 0.0;
@@ -59,11 +60,19 @@ void MidiClockFollower::handleClock() noexcept
             if (mean > 0.0)
             {
                 locked = true;
-                running = true;
+                running = ! stoppedByMaster;
                 bpm = sampleRate * 60.0 / (mean * 24.0);
             }
         }
     }
+
+    hasPreviousTick = true;
+    samplesSinceTick = 0.0;
+
+    // Most masters keep sending their clock while stopped: those ticks only measure the
+    // tempo, and the transport stays where the stop left it (or a song position put it).
+    if (stoppedByMaster)
+        return;
 
     // The first tick after start or a song position plays at that position; every other
     // tick, also the first after a continue, moves it on by one.
@@ -71,14 +80,13 @@ void MidiClockFollower::handleClock() noexcept
         ++tickCount;
 
     nextTickMarksPosition = false;
-    hasPreviousTick = true;
-    samplesSinceTick = 0.0;
     positionBeats = (double) tickCount / 24.0;
 }
 
 void MidiClockFollower::handleStart() noexcept
 {
     running = true;
+    stoppedByMaster = false;
     tickCount = 0;
     positionBeats = 0.0;
     samplesSinceTick = 0.0;
@@ -93,11 +101,13 @@ void MidiClockFollower::handleContinue() noexcept
     samplesSinceTick = 0.0;
     hasPreviousTick = false;
     running = true;
+    stoppedByMaster = false;
 }
 
 void MidiClockFollower::handleStop() noexcept
 {
     running = false;
+    stoppedByMaster = true;
 }
 
 void MidiClockFollower::handleSongPosition (int sixteenths) noexcept
@@ -112,22 +122,23 @@ void MidiClockFollower::handleSongPosition (int sixteenths) noexcept
     tickCount = (std::int64_t) (sixteenths * 0.25 * 24.0 + 0.5);
 }
 
+bool MidiClockFollower::interpolates() const noexcept
+{
+    return locked && ! stoppedByMaster && samplesPerBeat() > 0.0;
+}
+
 double MidiClockFollower::getPosition() const noexcept
 {
-    const double spb = samplesPerBeat();
-
-    if (locked && spb > 0.0)
-        return positionBeats + samplesSinceTick / spb;
+    if (interpolates())
+        return positionBeats + samplesSinceTick / samplesPerBeat();
 
     return positionBeats;
 }
 
 double MidiClockFollower::getPositionBefore (int numSamples) const noexcept
 {
-    const double spb = samplesPerBeat();
-
-    if (locked && spb > 0.0 && numSamples > 0)
-        return getPosition() - numSamples / spb;
+    if (interpolates() && numSamples > 0)
+        return getPosition() - numSamples / samplesPerBeat();
 
     return getPosition();
 }

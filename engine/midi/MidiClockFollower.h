@@ -11,7 +11,9 @@ struct MidiClockFollower
     double sampleRate = 44100.0;
     double bpm = 120.0;                 // estimated tempo
     bool locked = false;                // a tempo was measured and the clock has not been lost since
-    bool running = false;               // start, continue or a measured tick; stop clears it
+    bool running = false;               // start, continue or a measured tick while not stopped
+    bool stoppedByMaster = false;       // a stop came and no start or continue since: the
+                                        // ticks measure the tempo but move nothing
     std::int64_t tickCount = 0;         // ticks since start (or derived from a song position)
     double positionBeats = 0.0;         // quarter notes at the last tick, start or song position
     double samplesSinceTick = 0.0;      // samples since the last tick, start, continue or song position
@@ -48,4 +50,8 @@ struct MidiClockFollower
 
     /** Samples per quarter note at the measured tempo. */
     double samplesPerBeat() const noexcept { return 60.0 / bpm * sampleRate; }
+
+private:
+    /** Whether the position moves on between ticks: only while locked and not stopped. */
+    bool interpolates() const noexcept;
 };

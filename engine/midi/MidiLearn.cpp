@@ -18,11 +18,19 @@ using namespace midi_learn;
 //==============================================================================
 MidiLearnTables::MidiLearnTables() noexcept
 {
-    for (auto& mapping : macroMappings)
-        mapping.store (noMapping);
+    midi_mappings_file::setDefaults (macroMappings, padNotes);
+}
 
-    for (int pad = 0; pad < numPads; ++pad)
-        padNotes[(size_t) pad].store (defaultPadNote (pad));
+void MidiLearnTables::storeMapping (int target, int mapping, bool userChoice) noexcept
+{
+    if (macroMappings[(size_t) target].exchange (mapping) != mapping || userChoice)
+        changedMappings.fetch_or (uint32_t (1) << target);
+}
+
+void MidiLearnTables::storePadNote (int pad, int note, bool userChoice) noexcept
+{
+    if (padNotes[(size_t) pad].exchange (note) != note || userChoice)
+        changedPadNotes.fetch_or (uint32_t (1) << pad);
 }
 
 void MidiLearnTables::learnMappedTarget (int target, const LearnMessage& message) noexcept
@@ -32,7 +40,7 @@ void MidiLearnTables::learnMappedTarget (int target, const LearnMessage& message
         if (! isLearnableController (message.number))
             return;
 
-        macroMappings[(size_t) target].store (message.number);
+        storeMapping (target, message.number, true);
         completeLearn();
     }
     else if (message.kind == LearnMessage::noteOn)
@@ -47,7 +55,7 @@ void MidiLearnTables::learnMappedTarget (int target, const LearnMessage& message
             }
         }
 
-        macroMappings[(size_t) target].store (noteMapping (message.number));
+        storeMapping (target, noteMapping (message.number), true);
         completeLearn();
     }
 }
@@ -63,14 +71,14 @@ void MidiLearnTables::learnPadNote (int pad, const LearnMessage& message) noexce
     // that note is taken: by this pad now, or by any other pad.
     for (int j = 0; j < numPads; ++j)
         if (j != pad && padNotes[(size_t) j].load() == note)
-            padNotes[(size_t) j].store (defaultNoteUnlessTaken (j, pad, note));
+            storePadNote (j, defaultNoteUnlessTaken (j, pad, note), false);
 
     // ... and any target it was mapped to.
-    for (auto& mapping : macroMappings)
-        if (mapping.load() == noteMapping (note))
-            mapping.store (noMapping);
+    for (int k = 0; k < numMappedTargets; ++k)
+        if (macroMappings[(size_t) k].load() == noteMapping (note))
+            storeMapping (k, noMapping, false);
 
-    padNotes[(size_t) pad].store (note);
+    storePadNote (pad, note, true);
     completeLearn();
 }
 
@@ -82,7 +90,7 @@ void MidiLearnTables::completeLearn() noexcept
 
 void MidiLearnTables::resetPadNote (int pad) noexcept
 {
-    padNotes[(size_t) pad].store (defaultNoteUnlessTaken (pad, -1, -1));
+    storePadNote (pad, defaultNoteUnlessTaken (pad, -1, -1), true);
 }
 
 int MidiLearnTables::defaultNoteUnlessTaken (int pad, int learningPad, int learnedNote) const noexcept
@@ -105,7 +113,32 @@ void MidiLearnTables::loadFrom (const juce::File& file)
     midi_mappings_file::read (file, macroMappings, padNotes);
 }
 
-void MidiLearnTables::saveTo (const juce::File& file) const
+bool MidiLearnTables::saveTo (const juce::File& file)
 {
-    midi_mappings_file::write (file, macroMappings, padNotes);
+    // Taken before the entries are read: a change made meanwhile marks its entry again, and
+    // the save it asks for writes it.
+    const auto mappingsToWrite = changedMappings.exchange (0);
+    const auto padNotesToWrite = changedPadNotes.exchange (0);
+
+    // The file as it stands now, as another instance may have written it, with this instance's
+    // changes over it.
+    midi_mappings_file::Mappings fileMappings;
+    midi_mappings_file::PadNotes filePadNotes;
+    midi_mappings_file::setDefaults (fileMappings, filePadNotes);
+    midi_mappings_file::read (file, fileMappings, filePadNotes);
+
+    for (int k = 0; k < numMappedTargets; ++k)
+        if ((mappingsToWrite >> k) & 1)
+            fileMappings[(size_t) k].store (macroMappings[(size_t) k].load());
+
+    for (int pad = 0; pad < numPads; ++pad)
+        if ((padNotesToWrite >> pad) & 1)
+            filePadNotes[(size_t) pad].store (padNotes[(size_t) pad].load());
+
+    if (midi_mappings_file::write (file, fileMappings, filePadNotes))
+        return true;
+
+    changedMappings.fetch_or (mappingsToWrite);
+    changedPadNotes.fetch_or (padNotesToWrite);
+    return false;
 }

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <atomic>
+#include <cstdint>
 
 #include "gesture/GestureRecord.h" // numPads, numBanks
 
@@ -123,11 +124,11 @@ public:
 
     /** A mapped target's mapping (see the mapping encoding), noMapping when none. */
     int getMacroMapping (int target) const noexcept { return macroMappings[(size_t) target].load(); }
-    void setMacroMapping (int target, int mapping) noexcept { macroMappings[(size_t) target].store (mapping); }
+    void setMacroMapping (int target, int mapping) noexcept { storeMapping (target, mapping, false); }
 
     /** A pad's note, -1 when it has none. */
     int getPadNote (int pad) const noexcept { return padNotes[(size_t) pad].load(); }
-    void setPadNote (int pad, int note) noexcept { padNotes[(size_t) pad].store (note); }
+    void setPadNote (int pad, int note) noexcept { storePadNote (pad, note, false); }
 
     /** Gives a pad its default note back, or none when another pad holds that note. */
     void resetPadNote (int pad) noexcept;
@@ -161,11 +162,20 @@ public:
 
     /** Reads the mappings file into the tables; a missing or damaged file changes nothing. */
     void loadFrom (const juce::File& file);
-    /** Writes both tables to the mappings file, replacing it. */
-    void saveTo (const juce::File& file) const;
+
+    /** Writes what these tables learned, cleared or reset since they last read or wrote the
+        mappings file into the file as it stands (every instance of the plug-in shares it, and
+        none may undo another's learning); the rest of the file stays. False when the file could
+        not be written: the changes then wait for the next save. Message thread. */
+    bool saveTo (const juce::File& file);
 
 private:
     void completeLearn() noexcept;
+
+    /** Stores an entry and marks it as changed by this instance: always when `userChoice`
+        (a learn, a reset), else only when the value differs from the one it replaces. */
+    void storeMapping (int target, int mapping, bool userChoice) noexcept;
+    void storePadNote (int pad, int note, bool userChoice) noexcept;
 
     /** A pad's default note, or -1 when another pad holds it; while `learningPad` learns
         `learnedNote`, that pad counts as holding the learned note. */
@@ -177,6 +187,11 @@ private:
     std::array<std::atomic<int>, numPads> padNotes;                           // -1 = no note
     std::atomic<int> learnConflictNote { -1 };
     std::atomic<int> pendingBank { -1 };
+
+    // Written by whoever changes an entry (after the entry), taken by saveTo: bit k set = the
+    // mapping of target k, or the note of pad k, changed since the file was last read or written.
+    std::atomic<uint32_t> changedMappings { 0 };
+    std::atomic<uint32_t> changedPadNotes { 0 };
 
     JUCE_DECLARE_NON_COPYABLE (MidiLearnTables)
 };

@@ -32,6 +32,15 @@ namespace
     }
 }
 
+void midi_mappings_file::setDefaults (Mappings& macroMappings, PadNotes& padNotes) noexcept
+{
+    for (auto& mapping : macroMappings)
+        mapping.store (noMapping);
+
+    for (int pad = 0; pad < numPads; ++pad)
+        padNotes[(size_t) pad].store (defaultPadNote (pad));
+}
+
 void midi_mappings_file::read (const juce::File& file, Mappings& macroMappings, PadNotes& padNotes)
 {
     if (! file.existsAsFile())
@@ -58,7 +67,7 @@ void midi_mappings_file::read (const juce::File& file, Mappings& macroMappings, 
     }
 }
 
-void midi_mappings_file::write (const juce::File& file, const Mappings& macroMappings, const PadNotes& padNotes)
+bool midi_mappings_file::write (const juce::File& file, const Mappings& macroMappings, const PadNotes& padNotes)
 {
     juce::XmlElement root (rootTag);
 
@@ -82,5 +91,5 @@ void midi_mappings_file::write (const juce::File& file, const Mappings& macroMap
     }
 
     file.getParentDirectory().createDirectory();
-    root.writeTo (file);
+    return root.writeTo (file);
 }

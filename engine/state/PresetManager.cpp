@@ -204,9 +204,10 @@ bool PresetManager::loadPreset (const juce::String& name)
     // The preset never changes the screen and keyboard settings.
     state_properties::keepUiOnlyProperties (tree, getLiveState ? getLiveState() : apvts.state);
 
-    // A preset file is outside input, checked like a restored state: parameter values that
-    // are not finite or lie outside their ranges never reach the parameters. The gesture
-    // values are checked by the gesture bank when it reloads.
+    // A preset file is outside input, checked like a restored state: it brings what a state
+    // defines, and parameter values that are not finite or lie outside their ranges never
+    // reach the parameters. The gesture values are checked by the gesture bank when it reloads.
+    state_values::keepWhatAStateDefines (apvts, tree);
     state_values::sanitiseParameterValues (apvts, tree);
 
     // Parameters the preset does not store keep their current values (the internal tempo, for one).
@@ -249,13 +250,26 @@ juce::StringArray PresetManager::readFavourites() const
     return lines;
 }
 
+PresetManager::FileStamp PresetManager::favouritesFileStamp() const
+{
+    // Without creating the folder: the stars ask often, and a missing folder holds no favourites.
+    const auto file = userPresetsFolder().getChildFile (favouritesFileName);
+    return { file.getLastModificationTime().toMilliseconds(), file.getSize() };
+}
+
+void PresetManager::takeFavourites (juce::StringArray names, FileStamp stamp) const
+{
+    favouriteNames = std::move (names);
+    favouritesReadStamp = stamp;
+    favouritesRead = true;
+}
+
 const juce::StringArray& PresetManager::favourites() const
 {
-    if (! favouritesRead)
-    {
-        favouriteNames = readFavourites();
-        favouritesRead = true;
-    }
+    // The details are taken before the text: a write in between is seen at the next call.
+    const auto stamp = favouritesFileStamp();
+    if (! favouritesRead || ! (stamp == favouritesReadStamp))
+        takeFavourites (readFavourites(), stamp);
 
     return favouriteNames;
 }
@@ -276,10 +290,7 @@ void PresetManager::setFavorite (const juce::String& name, bool favourite)
         lines.removeString (name);
 
     if (getFavoritesFile().replaceWithText (lines.joinIntoString ("\n"), false, false, "\r\n"))
-    {
-        favouriteNames = std::move (lines);
-        favouritesRead = true;
-    }
+        takeFavourites (std::move (lines), favouritesFileStamp());
 }
 
 juce::StringArray PresetManager::getFavorites() const
@@ -289,6 +300,6 @@ juce::StringArray PresetManager::getFavorites() const
 
 void PresetManager::reloadFavorites()
 {
-    favouriteNames = readFavourites();
-    favouritesRead = true;
+    const auto stamp = favouritesFileStamp();
+    takeFavourites (readFavourites(), stamp);
 }

@@ -12,9 +12,10 @@
     plus a "presetCategory" attribute.
 
     The folder and the preset files are read again on every call. The favourites are one set
-    in memory, read from "favorites.txt" on first use: what the stars show is read from it
-    without touching the disk, and each change merges into the file as it stands then and
-    takes the set from the result. All calls come from the message thread. */
+    in memory, read from "favorites.txt" on first use and again whenever the file's time or
+    size shows that it changed since (another instance, or a hand edit), which costs the stars
+    a look at the file's details, not a read; each change merges into the file as it stands
+    then and takes the set from the result. All calls come from the message thread. */
 class PresetManager
 {
 public:
@@ -50,7 +51,7 @@ public:
     /** The preset's "presetCategory", empty when it has none. */
     juce::String getPresetCategory (const juce::String& name) const;
 
-    /** Whether the name is in the favourites (case-sensitive); reads no file once the set is known. */
+    /** Whether the name is in the favourites (case-sensitive); reads the file only when it changed. */
     bool isFavorite (const juce::String& name) const;
 
     /** Adds or removes a favourite and writes the file; the set changes only when the file
@@ -107,8 +108,20 @@ public:
     std::function<juce::ValueTree()> getLiveState;
 
 private:
+    /** What tells that the favourites file changed: its time and size (0 and 0 when missing). */
+    struct FileStamp
+    {
+        juce::int64 modified = 0, size = 0;
+        bool operator== (const FileStamp& other) const noexcept
+        {
+            return modified == other.modified && size == other.size;
+        }
+    };
+
     juce::File getFavoritesFile() const;
+    FileStamp favouritesFileStamp() const;
     juce::StringArray readFavourites() const;
+    void takeFavourites (juce::StringArray names, FileStamp stamp) const;
     const juce::StringArray& favourites() const;
     juce::File findUserPresetFile (const juce::String& name) const;
     std::unique_ptr<juce::XmlElement> loadPresetXml (const juce::String& name) const;
@@ -117,6 +130,7 @@ private:
 
     mutable juce::StringArray favouriteNames; // the favourites, once read
     mutable bool favouritesRead = false;
+    mutable FileStamp favouritesReadStamp; // the file's details when the set was taken from it
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetManager)
 };

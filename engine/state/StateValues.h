@@ -3,6 +3,10 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <cmath>
+#include <unordered_set>
+#include <vector>
+
+#include "gesture/GestureRecord.h" // numGestureSlots
 
 /** Reading numbers out of a state tree that came from outside (a host's project, a
     preset file): the text may hold anything, including "nan", "inf" or huge values. */
@@ -20,6 +24,58 @@ namespace state_values
             return defaultValue;
 
         return (int) juce::jlimit ((double) lo, (double) hi, d);
+    }
+
+    /** Keeps of a tree about to replace the state what a state defines: one PARAM element
+        per parameter and the first GESTURES child, with its first 64 gestures. Anything else
+        (elements of unknown IDs, repeats, gestures past the 64) is dropped, so that a padded
+        state does not travel on in every save and undo step. Of several PARAM elements for
+        one parameter the parameter store applies the last, so the last one is kept. */
+    inline void keepWhatAStateDefines (const juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& incoming)
+    {
+        static const juce::Identifier paramType ("PARAM"), idProperty ("id"), gesturesType ("GESTURES");
+
+        const int numChildren = incoming.getNumChildren();
+        std::vector<bool> keep ((size_t) numChildren, false);
+        std::unordered_set<const void*> parametersSeen;
+        bool gesturesSeen = false;
+        bool anyDropped = false;
+
+        for (int i = 0; i < numChildren; ++i)
+        {
+            const auto child = incoming.getChild (i);
+            if (child.hasType (gesturesType) && ! gesturesSeen)
+            {
+                gesturesSeen = true;
+                keep[(size_t) i] = true;
+
+                auto gestures = child;
+                while (gestures.getNumChildren() > numGestureSlots)
+                    gestures.removeChild (gestures.getNumChildren() - 1, nullptr);
+            }
+        }
+
+        for (int i = numChildren; --i >= 0;)
+        {
+            const auto child = incoming.getChild (i);
+            if (child.hasType (paramType))
+                if (auto* parameter = apvts.getParameter (child.getProperty (idProperty).toString()))
+                    keep[(size_t) i] = parametersSeen.insert (parameter).second;
+
+            anyDropped = anyDropped || ! keep[(size_t) i];
+        }
+
+        if (! anyDropped)
+            return;
+
+        std::vector<juce::ValueTree> kept;
+        for (int i = 0; i < numChildren; ++i)
+            if (keep[(size_t) i])
+                kept.push_back (incoming.getChild (i));
+
+        incoming.removeAllChildren (nullptr);
+        for (auto& child : kept)
+            incoming.appendChild (child, nullptr);
     }
 
     /** Makes the PARAM values of a tree about to replace the state safe for the parameters:

@@ -97,6 +97,10 @@ void QuorvaneEditor::timerCallback()
     showLearnConflict();
     showGestureTexts();
     presetBar.followStoredPresetName();
+
+    // Another instance, or a hand edit, may have changed the favourites; the store reads the
+    // file again only when it changed.
+    presetBar.refreshFavoriteStar();
 }
 
 void QuorvaneEditor::selectPlayedPad (int pad)

@@ -271,3 +271,104 @@ TEST (MidiClockFollower, StopAndContinueLoseNoTick)
     EXPECT_EQ (follower.tickCount, 48);
     EXPECT_DOUBLE_EQ (follower.getPosition(), 2.0);
 }
+
+TEST (MidiClockFollower, TicksWhileStoppedMeasureTheTempoOnly)
+{
+    // A master that keeps its clock running while stopped: Start, Stop on beat 8, ticks
+    // during the pause (at another tempo), then Continue, Start or a song position.
+    enum Resume
+    {
+        continueAfterPause,
+        startAfterPause,
+        songPositionThenContinue
+    };
+
+    struct Case
+    {
+        int ticksWhileStopped;
+        Resume resume;
+        double firstTickAfterResume; // position of the first tick after the resume, in beats
+    };
+
+    const Case cases[] = {
+        { 36, continueAfterPause, 8.0 + 1.0 / 24.0 },
+        { 144, continueAfterPause, 8.0 + 1.0 / 24.0 },
+        { 36, startAfterPause, 0.0 },
+        { 144, songPositionThenContinue, 4.0 },
+        { 2000, continueAfterPause, 8.0 + 1.0 / 24.0 }, // far longer than the ring of intervals
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (testing::Message() << c.ticksWhileStopped << " ticks, resume " << (int) c.resume);
+        MidiClockFollower follower;
+        follower.prepare (48000.0);
+        follower.handleStart();
+        feedTicks (follower, 8 * 24 + 1, 1000); // ticks 0 .. 192: the last one plays beat 8
+        ASSERT_DOUBLE_EQ (follower.getPosition(), 8.0);
+
+        follower.advance (300);
+        follower.handleStop();
+
+        for (int i = 0; i < c.ticksWhileStopped; ++i)
+        {
+            follower.advance (400); // half way to the next tick: no interpolation while stopped
+            ASSERT_DOUBLE_EQ (follower.getPosition(), 8.0) << "tick " << i;
+            ASSERT_DOUBLE_EQ (follower.getPositionBefore (400), 8.0) << "tick " << i;
+            follower.advance (400);
+            follower.handleClock();
+            ASSERT_FALSE (follower.running) << "tick " << i;
+            ASSERT_DOUBLE_EQ (follower.positionBeats, 8.0) << "tick " << i;
+        }
+
+        // The ticks kept measuring the tempo (800 samples a tick is 150 BPM) and the lock.
+        EXPECT_TRUE (follower.locked);
+        EXPECT_NEAR (follower.bpm, 150.0, 1e-9);
+
+        follower.advance (200);
+        if (c.resume == startAfterPause)
+        {
+            follower.handleStart();
+        }
+        else
+        {
+            if (c.resume == songPositionThenContinue)
+                follower.handleSongPosition (16);
+            follower.handleContinue();
+        }
+
+        EXPECT_TRUE (follower.running);
+        feedTicks (follower, 1, 800);
+        EXPECT_TRUE (follower.running);
+        EXPECT_DOUBLE_EQ (follower.getPosition(), c.firstTickAfterResume);
+        feedTicks (follower, 1, 800);
+        EXPECT_DOUBLE_EQ (follower.getPosition(), c.firstTickAfterResume + 1.0 / 24.0);
+    }
+}
+
+TEST (MidiClockFollower, AStoppedClockLostAndFoundAgainStaysStopped)
+{
+    MidiClockFollower follower;
+    follower.prepare (48000.0);
+    follower.handleStart();
+    feedTicks (follower, 10, 1000);
+    follower.handleStop();
+
+    follower.advance (48001); // the clock is lost ...
+    ASSERT_FALSE (follower.locked);
+    feedTicks (follower, 5, 1000); // ... and comes back while the master is still stopped
+    EXPECT_TRUE (follower.locked);
+    EXPECT_FALSE (follower.running);
+    EXPECT_DOUBLE_EQ (follower.getPosition(), 9.0 / 24.0);
+
+    // A master that never sends Start or Stop runs on its ticks, also after a loss.
+    MidiClockFollower ticksOnly;
+    ticksOnly.prepare (48000.0);
+    feedTicks (ticksOnly, 2, 1000);
+    EXPECT_TRUE (ticksOnly.running);
+    ticksOnly.advance (48001);
+    EXPECT_FALSE (ticksOnly.running);
+    feedTicks (ticksOnly, 2, 1000);
+    EXPECT_TRUE (ticksOnly.running);
+    EXPECT_DOUBLE_EQ (ticksOnly.getPosition(), 4.0 / 24.0);
+}

@@ -321,6 +321,13 @@ TEST (EditorCommands, BothStarsShowAndChangeOneSetOfFavourites)
               Access::headerButton (e, "BROWSE").onClick();
           },
           true },
+        { "another instance clears it, the browser stays open",
+          [&] {
+              f.config.presetsFolder()
+                  .getChildFile (PresetManager::favouritesFileName)
+                  .replaceWithText ("Gentle Motion");
+          },
+          false },
     };
 
     for (const auto& step : steps)

@@ -167,6 +167,46 @@ TEST (MidiMappingsFile, NothingIsWrittenWithoutAChange)
     EXPECT_FALSE (config.midiMappingsFile().exists());
 }
 
+TEST (MidiMappingsFile, InstancesSharingTheFileKeepEachOthersChanges)
+{
+    // Two instances in one session (two tracks), made while the file maps DESTROY to
+    // controller 9 and pad 7 to note 90.
+    ScopedConfigFolder config;
+    ASSERT_TRUE (config.presetsFolder().createDirectory());
+    ASSERT_TRUE (config.midiMappingsFile().replaceWithText (
+        document ("<TARGET index=\"3\" name=\"DESTROY\" mapping=\"9\"/><PADNOTE index=\"7\" note=\"90\"/>")));
+    PreparedProcessor a (48000.0, 128), b (48000.0, 128);
+
+    auto learn = [] (PreparedProcessor& p, int target, const juce::MidiMessage& message)
+    {
+        p->getMidiLearn().setLearnTarget (target);
+        juce::MidiBuffer midi;
+        midi.addEvent (message, 0);
+        juce::AudioBuffer<float> buffer (2, p.blockSize);
+        buffer.clear();
+        p.process (buffer, midi);
+        ASSERT_EQ (p->getMidiLearn().getLearnTarget(), -1);
+    };
+
+    learn (a, 0, juce::MidiMessage::controllerEvent (1, 1, 64)); // REPEAT <- CC1
+    learn (a, 12 + 2, juce::MidiMessage::noteOn (1, 70, 1.0f));  // pad 2 <- note 70
+    a->resetPadNote (7);                                         // pad 7 back to 43
+    learn (b, 1, juce::MidiMessage::controllerEvent (1, 2, 64)); // MOVEMENT <- CC2
+    learn (b, 12 + 5, juce::MidiMessage::noteOn (1, 80, 1.0f));  // pad 5 <- note 80
+    b->getMidiLearn().setMacroMapping (3, -1);                   // DESTROY cleared
+    b->markMidiMappingsDirty();
+
+    a->handleAsyncUpdate();
+    b->handleAsyncUpdate();
+    learn (a, 2, juce::MidiMessage::controllerEvent (1, 3, 64)); // SPACE <- CC3, saved once more
+    a->handleAsyncUpdate();
+
+    const auto expected =
+        Tables::defaults().withMapping (0, 1).withMapping (1, 2).withMapping (2, 3).withPad (2, 70).withPad (5, 80);
+    QuorvaneProcessor next;
+    expectTables (Tables::of (next), expected, "next session");
+}
+
 TEST (MidiMappingsFile, DamagedOrUnusualFilesLeaveTheRightTables)
 {
     const auto defaults = Tables::defaults();

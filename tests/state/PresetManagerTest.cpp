@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 using namespace testing_support;
 
@@ -528,6 +529,29 @@ TEST_F (Presets, HostileValuesNeverReachTheParametersOrTheSlots)
     }
 }
 
+TEST_F (Presets, APaddedPresetLoadsWhatAStateDefines)
+{
+    set ("gate.depth", 41.0f);
+    auto tree = juce::ValueTree::fromXml (presetTextWith (global_parameters::outputGain, "-6"));
+    auto gesturesTree = tree.getChildWithName ("GESTURES");
+    for (int i = 0; i < 300; ++i)
+    {
+        gesturesTree.appendChild (gesturesTree.getChild (i % 64).createCopy(), nullptr);
+        juce::ValueTree param ("PARAM");
+        param.setProperty ("id", i % 2 == 0 ? juce::String ("padding.") + juce::String (i) : "global.outputGain",
+                           nullptr);
+        param.setProperty ("value", i % 2 == 0 ? 0.0 : -3.0, nullptr);
+        tree.appendChild (param, nullptr);
+    }
+    writePresetFile ("Padded.brevatone", tree.toXmlString());
+
+    ASSERT_TRUE (presets.loadPreset ("Padded"));
+    EXPECT_FLOAT_EQ (param (global_parameters::outputGain), -3.0f); // the last element, as before
+    const auto live = processor.apvts.copyState();
+    EXPECT_EQ (live.getNumChildren(), processor.getParameters().size() + 1);
+    EXPECT_EQ (live.getChildWithName ("GESTURES").getNumChildren(), numGestureSlots);
+}
+
 //==============================================================================
 TEST_F (Presets, FavouritesRoundTrip)
 {
@@ -574,12 +598,12 @@ TEST_F (Presets, FavouritesAreOneSetInMemoryThatChangesMergeIntoTheFile)
     presets.setFavorite ("Freefall", true);
     const auto file = folder().getChildFile ("favorites.txt");
 
-    // Another instance writes the file: the stars still show the set until it is read again ...
+    // Another instance writes the file: the set follows it ...
     ASSERT_TRUE (file.replaceWithText ("Freefall\r\nSnare Roll"));
-    EXPECT_FALSE (presets.isFavorite ("Snare Roll"));
-    EXPECT_EQ (presets.getFavorites(), juce::StringArray ("Freefall"));
+    EXPECT_TRUE (presets.isFavorite ("Snare Roll"));
+    EXPECT_EQ (presets.getFavorites(), juce::StringArray ({ "Freefall", "Snare Roll" }));
 
-    // ... while a change goes into the file as it stands, and the set is taken from the result.
+    // ... and a change goes into the file as it stands, and the set is taken from the result.
     presets.setFavorite ("Tape Sick", true);
     EXPECT_EQ (file.loadFileAsString(), "Freefall\r\nSnare Roll\r\nTape Sick");
     EXPECT_TRUE (presets.isFavorite ("Snare Roll"));
@@ -588,6 +612,52 @@ TEST_F (Presets, FavouritesAreOneSetInMemoryThatChangesMergeIntoTheFile)
     presets.reloadFavorites();
     EXPECT_EQ (presets.getFavorites(), juce::StringArray ("Wide Flange"));
     EXPECT_FALSE (presets.isFavorite ("Freefall"));
+}
+
+TEST_F (Presets, FavouritesFileChangedBetweenTwoCallsIsReadAgain)
+{
+    presets.setFavorite ("Freefall", true);
+    const auto file = folder().getChildFile ("favorites.txt");
+    ASSERT_TRUE (presets.isFavorite ("Freefall"));
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> change;
+        juce::StringArray favourites;
+    };
+    const Change changes[] = {
+        { "another instance adds a star",
+          [&] { file.replaceWithText ("Freefall\r\nSnare Roll"); },
+          { "Freefall", "Snare Roll" } },
+        { "edited by hand, same size, later time",
+          [&]
+          {
+              const auto before = file.getLastModificationTime();
+              file.replaceWithText ("Freefall\r\nSnare Rock");
+              file.setLastModificationTime (before + juce::RelativeTime::seconds (2.0));
+          },
+          { "Freefall", "Snare Rock" } },
+        { "edited by hand, same size, earlier time",
+          [&]
+          {
+              const auto before = file.getLastModificationTime();
+              file.replaceWithText ("Fresfall\r\nSnare Rock");
+              file.setLastModificationTime (before - juce::RelativeTime::seconds (60.0));
+          },
+          { "Fresfall", "Snare Rock" } },
+        { "deleted", [&] { file.deleteFile(); }, {} },
+        { "written again", [&] { file.replaceWithText ("\r\nTape Sick\r\n"); }, { "Tape Sick" } },
+    };
+
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+        for (const auto& name : { "Freefall", "Snare Roll", "Snare Rock", "Fresfall", "Tape Sick" })
+            EXPECT_EQ (presets.isFavorite (name), c.favourites.contains (name)) << name;
+        EXPECT_EQ (presets.getFavorites().joinIntoString ("|"), c.favourites.joinIntoString ("|"));
+    }
 }
 
 TEST_F (Presets, FolderThatCannotBeMadeLeavesTheFactoryPresets)
