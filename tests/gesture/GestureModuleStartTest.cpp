@@ -1,0 +1,133 @@
+#include "TestHelpers.h"
+#include "state/GlobalParameters.h"
+
+using namespace testing_support;
+
+// The pitch shifter and the flanger read back into a memory of what they received. When one of
+// them starts on a voice, that memory holds the audio that came before the start, so the wet
+// signal neither drops out nor jumps while the module's taps move from the older audio into
+// the new: heard through the whole processor, a tone keeps its level and its smoothness from
+// the press on.
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    constexpr double toneHz = 220.0;
+    constexpr float toneLevel = 0.5f;
+
+    const char* const moduleSwitches[] = { "stutter.on", "gate.on",    "pitch.on", "filter.on",
+                                           "crush.on",   "tape.on",    "delay.on", "reverb.on",
+                                           "divide.on",  "flanger.on", "drive.on", "ringmod.on" };
+
+    struct StartCase
+    {
+        const char* name;
+        std::vector<std::pair<const char*, float>> settings; // over the defaults with every module off
+    };
+
+    /** Plays a tone through the processor and presses pad 0 (quantise off, length 1/4) at
+        `noteAt`; returns the output. */
+    juce::AudioBuffer<float> playTone (const StartCase& c, int noteAt, int total)
+    {
+        PreparedProcessor proc { rate, block };
+        proc.set (global_parameters::quantize, 0.0f);
+        proc.set (global_parameters::gestureLength, 2.0f); // 1/4
+        proc->gestureBank.selectGesture (0);
+        for (auto* id : moduleSwitches)
+            proc.set (id, 0.0f);
+        for (auto& [id, value] : c.settings)
+            proc.set (id, value);
+
+        juce::AudioBuffer<float> output (2, total);
+        for (int position = 0; position < total; position += block)
+        {
+            const int n = std::min (block, total - position);
+            juce::AudioBuffer<float> buffer (2, n);
+            fillSine (buffer, toneHz, rate, toneLevel, position);
+
+            juce::MidiBuffer midi;
+            if (noteAt >= position && noteAt < position + n)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), noteAt - position);
+
+            proc.process (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, position, buffer, ch, 0, n);
+        }
+        return output;
+    }
+
+    float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+    {
+        float largest = 0.0f;
+        for (int i = from + 1; i < to; ++i)
+            largest = std::max (largest, std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1)));
+        return largest;
+    }
+
+    double quietestLevel (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+    {
+        constexpr int window = 256;
+        double quietest = 1.0e9;
+        for (int i = from; i + window <= to; i += window / 4)
+            quietest = std::min (quietest, rmsLevel (buffer.getReadPointer (channel, i), window));
+        return quietest;
+    }
+}
+
+class GestureModuleStart : public ::testing::TestWithParam<StartCase>
+{
+};
+
+TEST_P (GestureModuleStart, ToneStaysSmoothAndLevelFromThePress)
+{
+    // The press comes in the middle of block 240, when the capture holds more than a bar of the tone. The
+    // wet fade takes 384 samples (8 ms); the gesture lasts 24000 samples.
+    const auto& c = GetParam();
+    const int fadeSamples = 384;
+    const int noteAt = 240 * block + 100;
+    const auto output = playTone (c, noteAt, noteAt + 24000);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const int steadyFrom = noteAt + 12000, steadyTo = noteAt + 23000;
+        const float steadyStep = largestStep (output, ch, steadyFrom, steadyTo);
+        const double steadyLevel = rmsLevel (output.getReadPointer (ch, steadyFrom), steadyTo - steadyFrom);
+        ASSERT_GT (steadyLevel, 0.2) << c.name;
+        std::cout << "FIG " << c.name << " ch" << ch << " step " << largestStep (output, ch, noteAt, noteAt + 3000)
+                  << " / steady " << steadyStep << "  quietest "
+                  << quietestLevel (output, ch, noteAt + fadeSamples, noteAt + 3000) << " / steady " << steadyLevel
+                  << std::endl;
+
+        EXPECT_LT (largestStep (output, ch, noteAt, noteAt + 3000), 3.0f * steadyStep)
+            << c.name << " channel " << ch << ", steady step " << steadyStep;
+        EXPECT_GT (quietestLevel (output, ch, noteAt + fadeSamples, noteAt + 3000), 0.6 * steadyLevel)
+            << c.name << " channel " << ch << ", steady level " << steadyLevel;
+    }
+}
+
+namespace
+{
+    using Settings = std::vector<std::pair<const char*, float>>;
+
+    /** The flanger sweeping slowly and heard full wet, beside other settings: its comb then
+        leaves the tone's level alone (within its feedback's reach) over the whole gesture. */
+    Settings slowFullWetFlanger (Settings others = {})
+    {
+        others.insert (others.end(), { { "flanger.on", 1.0f }, { "flanger.rate", 0.02f }, { "flanger.mix", 100.0f } });
+        return others;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (Modules, GestureModuleStart, ::testing::Values (
+    StartCase { "pitch",                  { { "pitch.on", 1.0f } } },
+    StartCase { "flanger",                slowFullWetFlanger() },
+    StartCase { "pitch_then_flanger",     slowFullWetFlanger ({ { "pitch.on", 1.0f } }) },
+    StartCase { "flanger_after_lowpass", slowFullWetFlanger ({ { "filter.on", 1.0f }, { "filter.type", 0.0f },
+                                                                { "filter.cutoff", 400.0f }, { "filter.mod", 0.0f } }) },
+    StartCase { "pitch_after_stutter",    { { "stutter.on", 1.0f }, { "pitch.on", 1.0f } } },
+    StartCase { "flanger_after_stutter",  slowFullWetFlanger ({ { "stutter.on", 1.0f } }) },
+    StartCase { "pitch_after_reverse",    { { "stutter.on", 1.0f }, { "stutter.reverse", 1.0f }, { "pitch.on", 1.0f } } },
+    StartCase { "flanger_after_divide",   slowFullWetFlanger ({ { "divide.on", 1.0f } }) }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+// clang-format on
