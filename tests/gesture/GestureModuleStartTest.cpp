@@ -1,4 +1,5 @@
 #include "TestHelpers.h"
+#include "VoiceRig.h"
 #include "state/GlobalParameters.h"
 
 using namespace testing_support;
@@ -131,3 +132,72 @@ INSTANTIATE_TEST_SUITE_P (Modules, GestureModuleStart, ::testing::Values (
     StartCase { "flanger_after_divide",   slowFullWetFlanger ({ { "divide.on", 1.0f } }) }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 // clang-format on
+
+//==============================================================================
+// The same on a voice of its own, sample for sample.
+
+
+namespace
+{
+    /** Noise written into the rig's capture buffer up to `captured`; returns all of `total`. */
+    juce::AudioBuffer<float> captureNoiseUpTo (VoiceRig& rig, int captured, int total)
+    {
+        juce::AudioBuffer<float> noise (2, total);
+        fillNoise (noise, 0.5f, 3);
+        juce::AudioBuffer<float> past (2, captured);
+        for (int ch = 0; ch < 2; ++ch)
+            past.copyFrom (ch, 0, noise, ch, 0, captured);
+        rig.captureInput (past);
+        return noise;
+    }
+}
+
+TEST (GestureModuleStart, UnshiftedPitchPlaysTheInputFromBeforeTheStart)
+{
+    // At 0 semitones without glide the pitch shifter plays its input half a window (840
+    // samples) late: from the start on, the wet signal is the input 840 samples back, first
+    // from before the start (the captured input), then from after it (the live input).
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.set ("pitch.on", 1.0f);
+    rig.set ("pitch.semitones", 0.0f);
+    rig.set ("pitch.glide", 0.0f);
+
+    const int captured = 20 * rig.block, total = captured + 4096, delay = 840;
+    const auto noise = captureNoiseUpTo (rig, captured, total);
+    rig.start();
+
+    juce::AudioBuffer<float> live (2, total - captured);
+    for (int ch = 0; ch < 2; ++ch)
+        live.copyFrom (ch, 0, noise, ch, captured, total - captured);
+    const auto out = rig.renderInput (live);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 384; i < 2 * delay; ++i) // after the 8 ms fade-in
+            ASSERT_NEAR (out.getSample (ch, i), noise.getSample (ch, captured + i - delay), 1.0e-5f)
+                << "channel " << ch << ", sample " << i;
+}
+
+TEST (GestureModuleStart, AStartWhileOldTailsRingReplaysNoOldPitchOrFlangerAudio)
+{
+    // Gesture A shifts and flanges loud input and feeds a delay; it is released and its fade
+    // completes, so the voice only rings its tails. Gesture B then starts on the voice with
+    // the pitch shifter and the flanger on silent input: nothing of A's audio may come back.
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    for (auto* id : { "pitch.on", "flanger.on", "delay.on" })
+        rig.set (id, 1.0f);
+    rig.set ("delay.feedback", 0.0f);
+    rig.set ("delay.division", 4.0f); // 1/16: one echo, 6000 samples on
+    rig.start();
+    rig.render (8192, 0.5f, 0.0f);
+    rig.voice.release();
+    rig.render (12000, 0.0f, 0.0f); // fade-out and the echo
+    ASSERT_TRUE (rig.voice.isActive());
+
+    rig.set ("delay.on", 0.0f);
+    rig.start();
+    const auto out = rig.render (8192, 0.0f, 0.0f);
+    EXPECT_LT (out.getMagnitude (0, 0, 8192), 1.0e-6f);
+    EXPECT_LT (out.getMagnitude (1, 0, 8192), 1.0e-6f);
+}
