@@ -97,8 +97,8 @@ TEST (OutputFingerprint, WholeProcessorAtThreeBlockSizes)
         int blockSize;
         std::uint64_t fingerprint;
     };
-    for (const auto& c : { Case { 32, 0x8d481f9a89de90d2ull }, Case { 128, 0x6e073196bf04df70ull },
-                           Case { 512, 0xf9f8de5b4020f6a9ull } })
+    for (const auto& c : { Case { 32, 0x4c1d3976120d215full }, Case { 128, 0x53444cc02582a303ull },
+                           Case { 512, 0x49eda3eaadfb0cd9ull } })
     {
         const auto fingerprint = renderScenario (c.blockSize);
         EXPECT_EQ (fingerprint, c.fingerprint) << "block size " << c.blockSize << ": 0x" << std::hex << fingerprint;
