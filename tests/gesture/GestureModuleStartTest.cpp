@@ -4,11 +4,11 @@
 
 using namespace testing_support;
 
-// The pitch shifter and the flanger read back into a memory of what they received. When one of
-// them starts on a voice, that memory holds the audio that came before the start, so the wet
-// signal neither drops out nor jumps while the module's taps move from the older audio into
-// the new: heard through the whole processor, a tone keeps its level and its smoothness from
-// the press on.
+// The pitch shifter and the flanger read back into a memory of what they received, and the
+// filter carries its state. When one of them starts on a voice, its memory holds the audio that
+// came before the start, so the wet signal neither drops out nor jumps while the taps move from
+// the older audio into the new: heard through the whole processor, a tone keeps its level and
+// its smoothness from the press on, whatever plays before the module in the chain.
 namespace
 {
     constexpr double rate = 48000.0;
@@ -20,10 +20,12 @@ namespace
                                            "crush.on",   "tape.on",    "delay.on", "reverb.on",
                                            "divide.on",  "flanger.on", "drive.on", "ringmod.on" };
 
+    using Settings = std::vector<std::pair<const char*, float>>;
+
     struct StartCase
     {
         const char* name;
-        std::vector<std::pair<const char*, float>> settings; // over the defaults with every module off
+        Settings settings; // over the defaults with every module off
     };
 
     /** Plays a tone through the processor and presses pad 0 (quantise off, length 1/4) at
@@ -81,8 +83,9 @@ class GestureModuleStart : public ::testing::TestWithParam<StartCase>
 
 TEST_P (GestureModuleStart, ToneStaysSmoothAndLevelFromThePress)
 {
-    // The press comes in the middle of block 240, when the capture holds more than a bar of the tone. The
-    // wet fade takes 384 samples (8 ms); the gesture lasts 24000 samples.
+    // The press comes in the middle of block 240, when the capture holds more than a bar of the
+    // tone. The wet fade takes 384 samples (8 ms); the gesture lasts 24000 samples. The steady
+    // state is taken late in the gesture, once the pitch has glided to its setting.
     const auto& c = GetParam();
     const int fadeSamples = 384;
     const int noteAt = 240 * block + 100;
@@ -94,10 +97,6 @@ TEST_P (GestureModuleStart, ToneStaysSmoothAndLevelFromThePress)
         const float steadyStep = largestStep (output, ch, steadyFrom, steadyTo);
         const double steadyLevel = rmsLevel (output.getReadPointer (ch, steadyFrom), steadyTo - steadyFrom);
         ASSERT_GT (steadyLevel, 0.2) << c.name;
-        std::cout << "FIG " << c.name << " ch" << ch << " step " << largestStep (output, ch, noteAt, noteAt + 3000)
-                  << " / steady " << steadyStep << "  quietest "
-                  << quietestLevel (output, ch, noteAt + fadeSamples, noteAt + 3000) << " / steady " << steadyLevel
-                  << std::endl;
 
         EXPECT_LT (largestStep (output, ch, noteAt, noteAt + 3000), 3.0f * steadyStep)
             << c.name << " channel " << ch << ", steady step " << steadyStep;
@@ -108,8 +107,6 @@ TEST_P (GestureModuleStart, ToneStaysSmoothAndLevelFromThePress)
 
 namespace
 {
-    using Settings = std::vector<std::pair<const char*, float>>;
-
     /** The flanger sweeping slowly and heard full wet, beside other settings: its comb then
         leaves the tone's level alone (within its feedback's reach) over the whole gesture. */
     Settings slowFullWetFlanger (Settings others = {})
@@ -124,7 +121,7 @@ INSTANTIATE_TEST_SUITE_P (Modules, GestureModuleStart, ::testing::Values (
     StartCase { "pitch",                  { { "pitch.on", 1.0f } } },
     StartCase { "flanger",                slowFullWetFlanger() },
     StartCase { "pitch_then_flanger",     slowFullWetFlanger ({ { "pitch.on", 1.0f } }) },
-    StartCase { "flanger_after_lowpass", slowFullWetFlanger ({ { "filter.on", 1.0f }, { "filter.type", 0.0f },
+    StartCase { "flanger_after_lowpass",  slowFullWetFlanger ({ { "filter.on", 1.0f }, { "filter.type", 0.0f },
                                                                 { "filter.cutoff", 400.0f }, { "filter.mod", 0.0f } }) },
     StartCase { "pitch_after_stutter",    { { "stutter.on", 1.0f }, { "pitch.on", 1.0f } } },
     StartCase { "flanger_after_stutter",  slowFullWetFlanger ({ { "stutter.on", 1.0f } }) },
@@ -135,7 +132,6 @@ INSTANTIATE_TEST_SUITE_P (Modules, GestureModuleStart, ::testing::Values (
 
 //==============================================================================
 // The same on a voice of its own, sample for sample.
-
 
 namespace
 {
