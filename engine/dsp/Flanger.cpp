@@ -35,6 +35,41 @@ void Flanger::reset() noexcept
     lfoPhase = 0.0;
 }
 
+void Flanger::restartWith (const float* const* history, int numChannels, int numSamples) noexcept
+{
+    if (numChannels <= 0 || lineSamples <= 0)
+        return;
+
+    // The history is written so that the next write, at index 0, follows its latest sample.
+    const int N = lineSamples;
+    const int n = juce::jlimit (0, N, numSamples);
+    const int ahead = quadrature && std::min (channels, numChannels) >= 2 ? 1 : 0;
+    writeIndex = 0;
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* source = history[std::min (c, numChannels - 1)] + (numSamples - n);
+        float* line = lines[c].data();
+        std::fill (line, line + N, 0.0f);
+
+        const double lfo = c == 1 && ahead == 1 ? std::cos (lfoPhase) : std::sin (lfoPhase);
+        const float delay = (float) lfo * depthSamples + centreDelay;
+        const int whole = (int) delay;
+        const float frac = delay - (float) whole;
+
+        for (int k = 0; k < n; ++k)
+        {
+            const int index = N - n + k;
+            // The delay lies within the line: one wrap suffices.
+            const int i0 = index - whole >= 0 ? index - whole : index - whole + N;
+            const int iBefore = i0 > 0 ? i0 - 1 : N - 1;
+            const float delayed = (1.0f - frac) * line[i0] + frac * line[iBefore];
+            const float input = std::isfinite (source[k]) ? source[k] : 0.0f;
+            line[index] = input + feedback * delayed;
+        }
+    }
+}
+
 void Flanger::setLfoIncrement (double radiansPerSample) noexcept
 {
     if (std::isfinite (radiansPerSample))

@@ -32,6 +32,14 @@ public:
     /** The second channel's LFO runs a quarter period ahead. */
     void setQuadrature (bool shouldUse) noexcept { quadrature = shouldUse; }
 
+    /** Replaces the line by the input that came just before the next process call, run
+        through the feedback at the delay the LFO stands at now, as if the flanger had been
+        running on it: history[c][numSamples - 1] is the latest sample, and only the last
+        getLineSamples() count (a history that starts abruptly leaves that step circulating in
+        the feedback). The LFO phase is left as it is. A channel beyond numChannels takes the
+        last one. */
+    void restartWith (const float* const* history, int numChannels, int numSamples) noexcept;
+
     /** Processes samples [startSample, startSample + numSamples) in place. */
     void process (float* const* channelData, int numChannels, int startSample, int numSamples) noexcept;
 

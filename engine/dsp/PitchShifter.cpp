@@ -29,6 +29,30 @@ void PitchShifter::reset() noexcept
     currentRatio = 1.0;
 }
 
+void PitchShifter::restartWith (const float* const* history, int numChannels, int numSamples) noexcept
+{
+    if (numChannels <= 0 || buffers[0].empty())
+        return;
+
+    // The history fills the ring so that the next write, at index 0, follows its latest sample.
+    const int L = bufferSamples;
+    const int n = juce::jlimit (0, L, numSamples);
+
+    for (int c = 0; c < channels; ++c)
+    {
+        const float* source = history[std::min (c, numChannels - 1)] + (numSamples - n);
+        float* b = buffers[c].data();
+
+        std::fill (b, b + (L - n), 0.0f);
+        for (int k = 0; k < n; ++k)
+            b[L - n + k] = std::isfinite (source[k]) ? source[k] : 0.0f;
+        b[L] = b[0];
+    }
+
+    writeIndex = 0;
+    tapDelay = 0.0;
+}
+
 void PitchShifter::setTargetRatio (double ratio) noexcept
 {
     if (std::isfinite (ratio))

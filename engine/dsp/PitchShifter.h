@@ -26,6 +26,12 @@ public:
     /** Sets the ratio in effect at once (the voice starts every gesture at 1). */
     void setCurrentRatio (double ratio) noexcept;
 
+    /** Replaces the memory by the input that came just before the next process call:
+        history[c][numSamples - 1] is the latest sample, and only the last getHistorySamples()
+        count (silence before a shorter history). The taps start afresh, so the output begins as
+        that input getStartDelay() samples back. A channel beyond numChannels takes the last one. */
+    void restartWith (const float* const* history, int numChannels, int numSamples) noexcept;
+
     /** Processes samples [startSample, startSample + numSamples) in place. */
     void process (float* const* channelData, int numChannels, int startSample, int numSamples) noexcept;
 
@@ -33,6 +39,10 @@ public:
     double getTargetRatio() const noexcept { return targetRatio; }
     /** Window length W in samples (35 ms, at least 256). */
     int getWindowSamples() const noexcept { return windowSamples; }
+    /** Samples of past input the memory holds. */
+    int getHistorySamples() const noexcept { return bufferSamples; }
+    /** How far, in samples, the output trails the input right after a restart (half a window). */
+    int getStartDelay() const noexcept { return windowSamples / 2; }
 
     /** Playback ratios are kept within four octaves either way. */
     static constexpr double minRatio = 1.0 / 16.0;

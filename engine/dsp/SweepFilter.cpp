@@ -22,6 +22,17 @@ void SweepFilter::reset() noexcept
     smoothedCutoff = -1.0f;
 }
 
+void SweepFilter::restartWith (float* const* history, int numChannels, int numSamples) noexcept
+{
+    const float cutoff = smoothedCutoff;
+
+    for (int c = 0; c < 2; ++c)
+        ic1eq[c] = ic2eq[c] = 0.0f;
+
+    process (history, numChannels, 0, numSamples, 0.0, 0.0);
+    smoothedCutoff = cutoff;
+}
+
 void SweepFilter::process (float* const* channelData, int numChannels, int startSample, int numSamples,
                            double progressStart, double progressStep) noexcept
 {

@@ -23,6 +23,11 @@ public:
     /** Octaves added to the cutoff over the gesture; may be negative. */
     void setSweepOctaves (float octaves) noexcept { sweepOctaves = octaves; }
 
+    /** Sets the integrators as if the filter had been filtering `history` (in place: it is
+        left filtered) at the cutoff the next process call starts with; the smoothed cutoff
+        stays as it is. A channel beyond numChannels is left alone. No allocation. */
+    void restartWith (float* const* history, int numChannels, int numSamples) noexcept;
+
     /** Filters samples [startSample, startSample + numSamples) in place. progressStart is
         the gesture progress (0..1) at the first sample, progressStep the progress per sample. */
     void process (float* const* channelData, int numChannels, int startSample, int numSamples, double progressStart,

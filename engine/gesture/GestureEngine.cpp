@@ -374,7 +374,7 @@ void GestureEngine::render (float* const* outputs, const float* const* dry, int 
             const auto& e = scheduled.events[(size_t) next++];
 
             if (e.noteOn)
-                startGesture (e.pad, context);
+                startGesture (e.pad, numSamples - end, context);
             else
                 releasePad (e.pad, e.sampleOffset, context);
         }
@@ -419,7 +419,7 @@ void GestureEngine::releasePad (int pad, int offset, const BlockContext& context
         stopAll();
 }
 
-void GestureEngine::startGesture (int pad, const BlockContext& context) noexcept
+void GestureEngine::startGesture (int pad, int samplesAfterStart, const BlockContext& context) noexcept
 {
     const auto& transport = context.transport;
     const auto& settings = context.settings;
@@ -441,7 +441,7 @@ void GestureEngine::startGesture (int pad, const BlockContext& context) noexcept
     const int voice = 1 - previous;
 
     const float repeatFactor = std::exp2 (repeatExponent (v[gesture_value::macroRepeat], settings.repeatDiv));
-    voices[(size_t) voice].start (v, transport, lengthSamples, barSamples, repeatFactor);
+    voices[(size_t) voice].start (v, transport, lengthSamples, barSamples, repeatFactor, samplesAfterStart);
     activeVoice.store (voice);
 
     currentPad = juce::jlimit (0, 15, pad);

@@ -109,7 +109,8 @@ private:
     void render (float* const* outputs, const float* const* dry, int numChannels, int numSamples,
                  const EventList<maxScheduledEvents>&, const BlockContext&) noexcept;
     void renderVoices (float* const* outputs, const float* const* dry, int numChannels, int start, int count) noexcept;
-    void startGesture (int pad, const BlockContext&) noexcept;
+    /** samplesAfterStart: the samples of the block that come at or after the start. */
+    void startGesture (int pad, int samplesAfterStart, const BlockContext&) noexcept;
     void releasePad (int pad, int offset, const BlockContext&) noexcept;
     void publishStatus() noexcept;
     void returnToIdle() noexcept;

@@ -52,9 +52,12 @@ public:
 
     /** Starts a gesture: takes the module switches from `values`, copies the captured input
         for the stutter and the divide replay, and begins fading in. lengthSamples is the
-        gesture length (-1 for Hold: the progress then spans barSamples). */
+        gesture length (-1 for Hold: the progress then spans barSamples). samplesAfterStart is
+        how much of the input already captured comes at or after the start (the rest of the
+        block that starts it): the live input the voice renders next follows the captured
+        input that lies before those samples. */
     void start (const float* values, const TransportClock& transport, std::int64_t lengthSamples,
-                std::int64_t barSamples, float repeatFactor) noexcept;
+                std::int64_t barSamples, float repeatFactor, int samplesAfterStart = 0) noexcept;
 
     /** Fades out from the next rendered sample; delay and reverb ring on afterwards. */
     void release() noexcept { playTarget = 0.0f; }
@@ -123,6 +126,10 @@ private:
 
     void controlUpdate (double p, bool rampGains) noexcept;
     void clearEffectMemory() noexcept;
+    void restartModuleMemories (bool pitchWasRunning, bool filterWasRunning, bool flangerWasRunning,
+                                int samplesAfterStart) noexcept;
+    std::int64_t sourceStartPosition (int samplesAfterStart) const noexcept;
+    void readInputBefore (std::int64_t end, int count) noexcept;
     void letTailsRingOut() noexcept;
     void renderRingOutFade() noexcept;
     void runTails (TailModules&, bool withDelay, bool withReverb, const float* const* source, std::int64_t samplesLeft,
@@ -188,7 +195,8 @@ private:
     int fadeOutRead = 0, fadeOutEnd = 0;
 
     std::vector<float> work[2], wet[2], reverbScratch[2], tailScratch[2], fadeOutBuffer[2];
-    std::vector<float> silence; // the input of tails that ring out
+    std::vector<float> silence;    // the input of tails that ring out
+    std::vector<float> history[2]; // the input before a start, for the memories of modules that start
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureVoice)
 };

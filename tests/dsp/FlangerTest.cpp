@@ -151,3 +151,33 @@ TEST (Flanger, LineCoversTwiceTheLargestDepth)
         EXPECT_FLOAT_EQ (flanger.getMaxDepthSamples(), (float) (0.020 * sr));
     }
 }
+
+TEST (Flanger, RestartWithTheInputBeforeSoundsAsIfItHadBeenRunning)
+{
+    // Two flangers on the same noise, with feedback and the LFO standing still: one runs over the
+    // whole signal, the other starts halfway with its line filled from the first half. From the
+    // restart on their outputs agree, on both channels (the second a quarter period ahead),
+    // except for echoes older than the line, which the feedback has long damped.
+    juce::AudioBuffer<float> noise (2, 8192);
+    fillNoise (noise, 0.5f, 7);
+    const int half = 4096;
+
+    Flanger running, restarted;
+    for (auto* f : { &running, &restarted })
+    {
+        f->prepare (rate, 2);
+        setStill (*f, 60.0f, 0.5f, 0.5f, true);
+    }
+
+    juce::AudioBuffer<float> whole (noise), later (2, half);
+    running.process (whole.getArrayOfWritePointers(), 2, 0, 8192);
+
+    restarted.restartWith (noise.getArrayOfReadPointers(), 2, half);
+    for (int ch = 0; ch < 2; ++ch)
+        later.copyFrom (ch, 0, noise, ch, half, half);
+    restarted.process (later.getArrayOfWritePointers(), 2, 0, half);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 0; i < half; ++i)
+            ASSERT_NEAR (later.getSample (ch, i), whole.getSample (ch, half + i), 1.0e-4f) << ch << " " << i;
+}

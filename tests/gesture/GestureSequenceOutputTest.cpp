@@ -25,9 +25,9 @@ namespace
         std::uint64_t fingerprint;
     };
     constexpr ReferenceFingerprint referenceGestureSequenceFingerprints[] = {
-        { 32, 0xd58889e8a98366f2ull },
-        { 100, 0xf67393ffdbfc7e1full },
-        { 512, 0xf30fc71281fc5c2eull },
+        { 32, 0x4990881c4ad91e01ull },
+        { 100, 0xcf62c10ad78b0254ull },
+        { 512, 0x6f7e4a855f361a7eull },
     };
 
     constexpr const char* allModules[] = { "stutter.on", "gate.on",    "filter.on", "pitch.on",

@@ -1,0 +1,199 @@
+#include "TestHelpers.h"
+#include "VoiceRig.h"
+#include "state/GlobalParameters.h"
+
+using namespace testing_support;
+
+// The pitch shifter and the flanger read back into a memory of what they received, and the
+// filter carries its state. When one of them starts on a voice, its memory holds the audio that
+// came before the start, so the wet signal neither drops out nor jumps while the taps move from
+// the older audio into the new: heard through the whole processor, a tone keeps its level and
+// its smoothness from the press on, whatever plays before the module in the chain.
+namespace
+{
+    constexpr double rate = 48000.0;
+    constexpr int block = 512;
+    constexpr double toneHz = 220.0;
+    constexpr float toneLevel = 0.5f;
+
+    const char* const moduleSwitches[] = { "stutter.on", "gate.on",    "pitch.on", "filter.on",
+                                           "crush.on",   "tape.on",    "delay.on", "reverb.on",
+                                           "divide.on",  "flanger.on", "drive.on", "ringmod.on" };
+
+    using Settings = std::vector<std::pair<const char*, float>>;
+
+    struct StartCase
+    {
+        const char* name;
+        Settings settings; // over the defaults with every module off
+    };
+
+    /** Plays a tone through the processor and presses pad 0 (quantise off, length 1/4) at
+        `noteAt`; returns the output. */
+    juce::AudioBuffer<float> playTone (const StartCase& c, int noteAt, int total)
+    {
+        PreparedProcessor proc { rate, block };
+        proc.set (global_parameters::quantize, 0.0f);
+        proc.set (global_parameters::gestureLength, 2.0f); // 1/4
+        proc->gestureBank.selectGesture (0);
+        for (auto* id : moduleSwitches)
+            proc.set (id, 0.0f);
+        for (auto& [id, value] : c.settings)
+            proc.set (id, value);
+
+        juce::AudioBuffer<float> output (2, total);
+        for (int position = 0; position < total; position += block)
+        {
+            const int n = std::min (block, total - position);
+            juce::AudioBuffer<float> buffer (2, n);
+            fillSine (buffer, toneHz, rate, toneLevel, position);
+
+            juce::MidiBuffer midi;
+            if (noteAt >= position && noteAt < position + n)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), noteAt - position);
+
+            proc.process (buffer, midi);
+            for (int ch = 0; ch < 2; ++ch)
+                output.copyFrom (ch, position, buffer, ch, 0, n);
+        }
+        return output;
+    }
+
+    float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+    {
+        float largest = 0.0f;
+        for (int i = from + 1; i < to; ++i)
+            largest = std::max (largest, std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1)));
+        return largest;
+    }
+
+    double quietestLevel (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
+    {
+        constexpr int window = 256;
+        double quietest = 1.0e9;
+        for (int i = from; i + window <= to; i += window / 4)
+            quietest = std::min (quietest, rmsLevel (buffer.getReadPointer (channel, i), window));
+        return quietest;
+    }
+}
+
+class GestureModuleStart : public ::testing::TestWithParam<StartCase>
+{
+};
+
+TEST_P (GestureModuleStart, ToneStaysSmoothAndLevelFromThePress)
+{
+    // The press comes in the middle of block 240, when the capture holds more than a bar of the
+    // tone. The wet fade takes 384 samples (8 ms); the gesture lasts 24000 samples. The steady
+    // state is taken late in the gesture, once the pitch has glided to its setting.
+    const auto& c = GetParam();
+    const int fadeSamples = 384;
+    const int noteAt = 240 * block + 100;
+    const auto output = playTone (c, noteAt, noteAt + 24000);
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        const int steadyFrom = noteAt + 12000, steadyTo = noteAt + 23000;
+        const float steadyStep = largestStep (output, ch, steadyFrom, steadyTo);
+        const double steadyLevel = rmsLevel (output.getReadPointer (ch, steadyFrom), steadyTo - steadyFrom);
+        ASSERT_GT (steadyLevel, 0.2) << c.name;
+
+        EXPECT_LT (largestStep (output, ch, noteAt, noteAt + 3000), 3.0f * steadyStep)
+            << c.name << " channel " << ch << ", steady step " << steadyStep;
+        EXPECT_GT (quietestLevel (output, ch, noteAt + fadeSamples, noteAt + 3000), 0.6 * steadyLevel)
+            << c.name << " channel " << ch << ", steady level " << steadyLevel;
+    }
+}
+
+namespace
+{
+    /** The flanger sweeping slowly and heard full wet, beside other settings: its comb then
+        leaves the tone's level alone (within its feedback's reach) over the whole gesture. */
+    Settings slowFullWetFlanger (Settings others = {})
+    {
+        others.insert (others.end(), { { "flanger.on", 1.0f }, { "flanger.rate", 0.02f }, { "flanger.mix", 100.0f } });
+        return others;
+    }
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (Modules, GestureModuleStart, ::testing::Values (
+    StartCase { "pitch",                  { { "pitch.on", 1.0f } } },
+    StartCase { "flanger",                slowFullWetFlanger() },
+    StartCase { "pitch_then_flanger",     slowFullWetFlanger ({ { "pitch.on", 1.0f } }) },
+    StartCase { "flanger_after_lowpass",  slowFullWetFlanger ({ { "filter.on", 1.0f }, { "filter.type", 0.0f },
+                                                                { "filter.cutoff", 400.0f }, { "filter.mod", 0.0f } }) },
+    StartCase { "pitch_after_stutter",    { { "stutter.on", 1.0f }, { "pitch.on", 1.0f } } },
+    StartCase { "flanger_after_stutter",  slowFullWetFlanger ({ { "stutter.on", 1.0f } }) },
+    StartCase { "pitch_after_reverse",    { { "stutter.on", 1.0f }, { "stutter.reverse", 1.0f }, { "pitch.on", 1.0f } } },
+    StartCase { "flanger_after_divide",   slowFullWetFlanger ({ { "divide.on", 1.0f } }) }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+// clang-format on
+
+//==============================================================================
+// The same on a voice of its own, sample for sample.
+
+namespace
+{
+    /** Noise written into the rig's capture buffer up to `captured`; returns all of `total`. */
+    juce::AudioBuffer<float> captureNoiseUpTo (VoiceRig& rig, int captured, int total)
+    {
+        juce::AudioBuffer<float> noise (2, total);
+        fillNoise (noise, 0.5f, 3);
+        juce::AudioBuffer<float> past (2, captured);
+        for (int ch = 0; ch < 2; ++ch)
+            past.copyFrom (ch, 0, noise, ch, 0, captured);
+        rig.captureInput (past);
+        return noise;
+    }
+}
+
+TEST (GestureModuleStart, UnshiftedPitchPlaysTheInputFromBeforeTheStart)
+{
+    // At 0 semitones without glide the pitch shifter plays its input half a window (840
+    // samples) late: from the start on, the wet signal is the input 840 samples back, first
+    // from before the start (the captured input), then from after it (the live input).
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    rig.set ("pitch.on", 1.0f);
+    rig.set ("pitch.semitones", 0.0f);
+    rig.set ("pitch.glide", 0.0f);
+
+    const int captured = 20 * rig.block, total = captured + 4096, delay = 840;
+    const auto noise = captureNoiseUpTo (rig, captured, total);
+    rig.start();
+
+    juce::AudioBuffer<float> live (2, total - captured);
+    for (int ch = 0; ch < 2; ++ch)
+        live.copyFrom (ch, 0, noise, ch, captured, total - captured);
+    const auto out = rig.renderInput (live);
+
+    for (int ch = 0; ch < 2; ++ch)
+        for (int i = 384; i < 2 * delay; ++i) // after the 8 ms fade-in
+            ASSERT_NEAR (out.getSample (ch, i), noise.getSample (ch, captured + i - delay), 1.0e-5f)
+                << "channel " << ch << ", sample " << i;
+}
+
+TEST (GestureModuleStart, AStartWhileOldTailsRingReplaysNoOldPitchOrFlangerAudio)
+{
+    // Gesture A shifts and flanges loud input and feeds a delay; it is released and its fade
+    // completes, so the voice only rings its tails. Gesture B then starts on the voice with
+    // the pitch shifter and the flanger on silent input: nothing of A's audio may come back.
+    VoiceRig rig;
+    rig.switchOffEveryModule();
+    for (auto* id : { "pitch.on", "flanger.on", "delay.on" })
+        rig.set (id, 1.0f);
+    rig.set ("delay.feedback", 0.0f);
+    rig.set ("delay.division", 4.0f); // 1/16: one echo, 6000 samples on
+    rig.start();
+    rig.render (8192, 0.5f, 0.0f);
+    rig.voice.release();
+    rig.render (12000, 0.0f, 0.0f); // fade-out and the echo
+    ASSERT_TRUE (rig.voice.isActive());
+
+    rig.set ("delay.on", 0.0f);
+    rig.start();
+    const auto out = rig.render (8192, 0.0f, 0.0f);
+    EXPECT_LT (out.getMagnitude (0, 0, 8192), 1.0e-6f);
+    EXPECT_LT (out.getMagnitude (1, 0, 8192), 1.0e-6f);
+}
