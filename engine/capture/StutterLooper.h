@@ -44,6 +44,9 @@ public:
     /** Plays the loop backwards from the next rendered sample, without moving the phase. */
     void setReverse (bool shouldReverse) noexcept { reverse = shouldReverse; }
 
+    /** Whether the loop plays backwards. */
+    bool isReverse() const noexcept { return reverse; }
+
     /** Overwrites out[c][startSample .. startSample + numSamples) with the loop for
         c < numChannels; does nothing while stopped. */
     void render (float* const* out, int numChannels, int startSample, int numSamples) noexcept;
