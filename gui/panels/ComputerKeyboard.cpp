@@ -68,7 +68,12 @@ bool ComputerKeyboard::pollKeys()
     }
 
     if (dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) != nullptr)
+    {
+        // The keys belong to the field: a pad still held by its key is let go at the first key
+        // event the field passes on (its own key-up, at the latest), or it would play on.
+        releaseHeldPads();
         return false;
+    }
 
     auto& bank = processorRef.gestureBank;
     bool changed = false;

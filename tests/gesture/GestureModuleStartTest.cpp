@@ -61,10 +61,7 @@ namespace
 
     float largestStep (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)
     {
-        float largest = 0.0f;
-        for (int i = from + 1; i < to; ++i)
-            largest = std::max (largest, std::abs (buffer.getSample (channel, i) - buffer.getSample (channel, i - 1)));
-        return largest;
+        return testing_support::largestStep (buffer.getReadPointer (channel, from), to - from);
     }
 
     double quietestLevel (const juce::AudioBuffer<float>& buffer, int channel, int from, int to)

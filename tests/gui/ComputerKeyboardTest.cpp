@@ -3,6 +3,7 @@
 
 #include "ComputerKeyboardTestSupport.h"
 #include "EditorTestSupport.h"
+#include "PresetBrowserViewTestAccess.h"
 #include "XKeyEvents.h"
 
 #include <functional>
@@ -185,6 +186,19 @@ TEST (EditorKeyboard, FocusLeavingTheWindowLetsGoOfKeyHeldPadsAndAMoveToAControl
         { "to one of its controls",
           [] (QuorvaneEditor& e, juce::Component&) { Access::headerButton (e, "RANDOM").grabKeyboardFocus(); },
           { { 0, true } } },
+        { "to one of its text fields, which takes the keys, and the key comes up there",
+          [] (QuorvaneEditor& e, juce::Component&)
+          {
+              auto& browser = Access::presetBrowser (e);
+              browser.setVisible (true);
+              PresetBrowserViewTestAccess::searchBox (browser).grabKeyboardFocus();
+
+              // The field does not take the key-up, which reaches the editor.
+              keysDown.erase ('Q');
+              keysHeld.erase ('Q');
+              Access::keyStateChanged (e, false);
+          },
+          { { 0, true }, { 0, false } } },
         { "to another window",
           [] (QuorvaneEditor&, juce::Component& other) { other.grabKeyboardFocus(); },
           { { 0, true }, { 0, false } } },
