@@ -36,6 +36,20 @@ void QuorvaneEditor::stopLiveStatus()
     tempoLabel.endDrag();
 }
 
+void QuorvaneEditor::dropKeyboardFocus()
+{
+    // Called as the window closes, before any of its parts go. A focused control that is
+    // deleted hands the focus on to its parents, whose focus callbacks would then run halfway
+    // through the destruction; with the focus gone first, and the editor no longer taking it,
+    // nothing is handed on. Pads held by their keys are let go here, by the focus loss.
+    setWantsKeyboardFocus (false);
+
+    auto* focused = juce::Component::getCurrentlyFocusedComponent();
+
+    if (focused == this || isParentOf (focused))
+        focused->giveAwayKeyboardFocus();
+}
+
 //==============================================================================
 void QuorvaneEditor::timerCallback()
 {

@@ -222,6 +222,7 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
 
 QuorvaneEditor::~QuorvaneEditor()
 {
+    dropKeyboardFocus();
     stopLiveStatus();
     releaseHeldTrigger();
     presetBar.closeSaveDialog();

@@ -157,6 +157,7 @@ private:
     // Live status and key events (EditorTimer.cpp, EditorKeyboard.cpp)
     void startLiveStatus();
     void stopLiveStatus();
+    void dropKeyboardFocus();
     void timerCallback() override;
     void showLearnConflict();
     void showGestureTexts();
@@ -194,6 +195,13 @@ private:
     /** Holds every control in design-canvas pixels; resized scales it to the window. */
     juce::Component canvas;
 
+    /** Before every control: the editor's focus callbacks reach it, and a focused control that
+        goes hands the focus on to its parents. Its functions read controls only while keys are
+        polled, which never happens once the editor is being deleted. */
+    ComputerKeyboard computerKeyboard { processorRef, [this] { return keysButton.getToggleState(); },
+                                        [this] (double decibels) { stepOutputGain (decibels); },
+                                        [this] (int pad) { selectPlayedPad (pad); } };
+
     GestureGridView grid { processorRef };
     ModulePanel modulePanel { processorRef, sliderDragCount };
     MotionPanel motionPanel { processorRef, sliderDragCount };
@@ -227,10 +235,6 @@ private:
     juce::Label titleLabel, gestureInfoLabel, padKeyLegend, gestureNameDisplay;
     juce::Label dryWetCaption, outputCaption, lengthCaption, quantizeCaption;
     TempoLabel tempoLabel { processorRef };
-
-    ComputerKeyboard computerKeyboard { processorRef, [this] { return keysButton.getToggleState(); },
-                                        [this] (double decibels) { stepOutputGain (decibels); },
-                                        [this] (int pad) { selectPlayedPad (pad); } };
 
     /** False until the constructor's last step: the initial sizing stores nothing. */
     bool sizeTrackingEnabled = false;

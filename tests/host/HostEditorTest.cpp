@@ -120,6 +120,42 @@ TEST (VST3HostEditor, ClosesWithAPopupMenuOrTheSavePresetDialogOpen)
     }
 }
 
+// A click on BANK 2 leaves that button with the keyboard focus; the host then closes the view
+// with its window still on the desktop. The view ends cleanly (the sanitizer build reports any
+// read of a part already gone), the bank change is kept, and the view opens again.
+TEST (VST3HostEditor, ClosesWhileAClickedControlHoldsTheFocus)
+{
+    ScreenTurn screenTurn;
+    if (! screenIsReachable())
+        GTEST_SKIP() << "no screen to click on";
+
+    auto plugin = loadForEditor();
+    ASSERT_NE (plugin, nullptr);
+    ASSERT_EQ (rootProperty (*plugin, "uiActiveBank"), "0");
+
+    {
+        EditorWindow window (*plugin, { 20, 20 });
+        ASSERT_NE (window.getEditor(), nullptr);
+
+        // Another test's window may cover ours for a moment: raise it and click again.
+        const auto bankChanged = [&] { return rootProperty (*plugin, "uiActiveBank") == "1"; };
+        bool clicked = false;
+        for (int attempt = 0; attempt < 5 && ! clicked; ++attempt)
+        {
+            ASSERT_GT (paintedShare (waitForPaintedView (window)), 0.97);
+            clickAt (window, designToWindow ({ 215, 78 }, window.getEditor()->getWidth()), false);
+            clicked = pumpMessagesUntil (bankChanged, 3000);
+        }
+        ASSERT_TRUE (clicked);
+    }
+    pumpMessages (50);
+
+    EXPECT_EQ (rootProperty (*plugin, "uiActiveBank"), "1");
+    EditorWindow again (*plugin, { 20, 20 });
+    ASSERT_NE (again.getEditor(), nullptr);
+    EXPECT_GT (paintedShare (waitForPaintedView (again)), 0.97);
+}
+
 // The host asks for sizes beyond the limits and off the editor's shape: the plug-in's view
 // answers with a size inside its limits, of its own aspect ratio, takes it (the size it
 // stores in its state), and paints all of it.
