@@ -8,6 +8,15 @@
 
 #include <cstring>
 
+namespace
+{
+    // JUCE's legal file names: these characters are dropped, and a longer name is cut to 128
+    // characters, keeping a short ending after its last dot.
+    constexpr const char* charactersNoFileNameHolds = "\"#@,;:<>*^|?\\/";
+    constexpr int maxFileNameCharacters = 128;
+    constexpr int keptEndingCharacters = 12;
+}
+
 PresetManager::PresetManager (juce::AudioProcessorValueTreeState& stateToUse,
                               std::function<void()> presetLoadedCallback, std::function<void()> beforeSaveCallback)
     : onPresetLoaded (std::move (presetLoadedCallback)), onBeforeSave (std::move (beforeSaveCallback)),
@@ -70,7 +79,21 @@ const PresetManager::FactoryPreset* PresetManager::findFactoryPreset (const juce
 
 juce::String PresetManager::presetFileNameFor (const juce::String& name)
 {
-    const auto legal = juce::File::createLegalFileName (name.trim());
+    // The legal file name, except that a cut leaves no white space where it cuts: the list shows
+    // the name, the Save dialog proposes it, and a save trims it, which would then write another
+    // file, one that looks the same in the list.
+    auto legal = name.trim().removeCharacters (charactersNoFileNameHolds);
+
+    if (const auto length = legal.length(); length > maxFileNameCharacters)
+    {
+        const auto lastDot = legal.lastIndexOfChar ('.');
+
+        if (lastDot > juce::jmax (0, length - keptEndingCharacters))
+            legal =
+                legal.substring (0, maxFileNameCharacters - (length - lastDot)).trimEnd() + legal.substring (lastDot);
+        else
+            legal = legal.substring (0, maxFileNameCharacters).trimEnd();
+    }
 
     // A file name holds 255 bytes on Linux (UTF-8) and 255 UTF-16 units on Windows, which are
     // never more than its UTF-8 bytes. The preset is written through a temporary file named

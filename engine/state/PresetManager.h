@@ -84,7 +84,8 @@ public:
 
     /** The file name a preset of that name is saved under, and the name it is listed by,
         without extension: trimmed, without the characters file names cannot hold, cut at a
-        character to fit a file name of every supported system; empty when nothing is left. */
+        character to fit a file name of every supported system, with no white space left where
+        it was cut; empty when nothing is left. */
     static juce::String presetFileNameFor (const juce::String& name);
 
     static constexpr const char* fileExtension = ".brevatone";

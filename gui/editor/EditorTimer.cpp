@@ -111,6 +111,7 @@ void QuorvaneEditor::timerCallback()
     showLearnConflict();
     showGestureTexts();
     presetBar.followStoredPresetName();
+    presetBrowser.followLoadedPreset();
 
     // Another instance, or a hand edit, may have changed the favourites; the store reads the
     // file again only when it changed.

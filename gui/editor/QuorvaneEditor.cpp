@@ -166,6 +166,12 @@ QuorvaneEditor::QuorvaneEditor (QuorvaneProcessor& p) : juce::AudioProcessorEdit
         presetBrowser.toFront (true);
     };
     presetBar.onFavouritesChanged = [this] { presetBrowser.repaint(); }; // its rows' stars show the same favourites
+    presetBar.onPresetSaved = [this]
+    {
+        // A new preset joins the open list (a hidden one is refreshed as it opens).
+        if (presetBrowser.isVisible())
+            presetBrowser.refresh();
+    };
     canvas.addAndMakeVisible (presetBar);
 
     intensityRow->applyHeaderStyle();

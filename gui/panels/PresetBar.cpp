@@ -243,6 +243,9 @@ void PresetBar::saveDialogFinished (int result)
         // cannot hold and are cut to fit one: the box, the stored name and the favourite must
         // use that name too.
         refresh (PresetManager::presetFileNameFor (name));
+
+        if (onPresetSaved)
+            onPresetSaved();
     }
 
     saveDialog.reset();

@@ -56,6 +56,8 @@ public:
     std::function<void()> onBrowse;
     /** The star changed a favourite: other views of the favourites follow. */
     std::function<void()> onFavouritesChanged;
+    /** The Save dialog saved a preset (and the box shows it): other lists of the presets follow. */
+    std::function<void()> onPresetSaved;
 
 private:
     friend struct QuorvaneEditorTestAccess;

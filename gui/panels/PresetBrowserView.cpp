@@ -135,12 +135,23 @@ std::map<juce::String, PresetBrowserView::FileStamp> PresetBrowserView::stampUse
     return stamps;
 }
 
+juce::String PresetBrowserView::loadedPresetName() const
+{
+    return processorRef.getRootProperties().get (state_properties::currentPresetName, {}).toString();
+}
+
+void PresetBrowserView::followLoadedPreset()
+{
+    if (isVisible() && loadedPresetName() != highlightedPreset)
+        highlightLoadedPreset();
+}
+
 void PresetBrowserView::highlightLoadedPreset()
 {
     // The list would keep the highlighted row's number, which after a change of the filters
     // names another preset.
-    const auto loaded = processorRef.getRootProperties().get (state_properties::currentPresetName, {}).toString();
-    const auto row = loaded.isEmpty() ? -1 : shownNames.indexOf (loaded);
+    highlightedPreset = loadedPresetName();
+    const auto row = highlightedPreset.isEmpty() ? -1 : shownNames.indexOf (highlightedPreset);
 
     if (row >= 0)
         presetList.selectRow (row, true);

@@ -39,6 +39,12 @@ public:
         filters, and updates the list. The editor calls it before it shows the view. */
     void refresh();
 
+    /** Moves the highlight to the loaded preset once it changed since the view last marked it
+        (a load from the preset bar, undo or redo, a save, a host's restore). Reads no file, so
+        the editor calls it on every tick; does nothing while the view is hidden, as it is
+        refreshed before it shows. */
+    void followLoadedPreset();
+
     //==============================================================================
     void lookAndFeelChanged() override;
     void paint (juce::Graphics&) override;
@@ -87,6 +93,7 @@ private:
 
     /** Highlights the row of the loaded preset ("currentPresetName"), or none when it is not shown. */
     void highlightLoadedPreset();
+    juce::String loadedPresetName() const;
 
     QuorvaneProcessor& processorRef;
 
@@ -102,6 +109,7 @@ private:
     std::vector<PresetEntry> entries;                     // every preset of the last refresh, in list order
     std::vector<size_t> shownEntries;                     // the entry of each row, parallel to shownNames
     std::map<juce::String, CachedCategory> categoryCache; // kept across refreshes
+    juce::String highlightedPreset;                       // the loaded preset the highlight last marked
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (PresetBrowserView)
 };

@@ -395,6 +395,85 @@ TEST (EditorCommands, PresetBoxFollowsTheStoredPresetNameAfterUndoRedoAndRestore
     }
 }
 
+// The open browser marks the loaded preset, however it came to be loaded, and lists a preset
+// saved while it is open: one tick of the editor after the change.
+TEST (EditorCommands, OpenPresetBrowserFollowsEveryLoadAndListsANewSave)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& box = Access::presetBox (e);
+    auto& browser = Access::presetBrowser (e);
+    auto& list = PresetBrowserViewTestAccess::presetList (browser);
+    const auto& shown = PresetBrowserViewTestAccess::shownNames (browser);
+
+    auto loaded = [&] { return f.root (ids::currentPresetName).toString(); };
+    auto highlighted = [&]() -> juce::String
+    { return list.getNumSelectedRows() == 1 ? shown[list.getSelectedRow()] : "(none)"; };
+
+    auto choose = [&] (const juce::String& name)
+    {
+        for (int i = 0; i < box.getNumItems(); ++i)
+            if (box.getItemText (i) == name)
+                box.setSelectedItemIndex (i, juce::sendNotificationSync);
+    };
+    auto next = [&] (const juce::String& expected)
+    {
+        click (Access::headerButton (e, ">"));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return loaded() == expected; }));
+    };
+    auto restoreStateNamed = [&] (const juce::String& name)
+    {
+        QuorvaneProcessor other;
+        other.getRootProperties().set (ids::currentPresetName, name);
+        juce::MemoryBlock state;
+        other.getStateInformation (state);
+        f.processor.setStateInformation (state.getData(), (int) state.getSize());
+    };
+    auto save = [&] (const juce::String& name)
+    {
+        Access::openSaveDialog (e);
+        ASSERT_NE (Access::saveDialog (e), nullptr);
+        Access::saveDialog (e)->getTextEditor ("name")->setText (name);
+        Access::saveDialog (e)->exitModalState (1);
+        ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return Access::saveDialog (e) == nullptr; }));
+    };
+
+    choose ("Freefall");
+    click (Access::headerButton (e, "BROWSE"));
+    ASSERT_TRUE (browser.isVisible());
+    ASSERT_EQ (highlighted(), "Freefall");
+
+    struct Step
+    {
+        const char* what;
+        std::function<void()> run;
+        const char* expected;
+    };
+
+    const Step steps[] = {
+        { "> once", [&] { next ("Gentle Motion"); }, "Gentle Motion" },
+        { "> twice", [&] { next ("Gravel Pit"); }, "Gravel Pit" },
+        { "> three times", [&] { next ("Half Light"); }, "Half Light" },
+        { "Undo", [&] { Access::headerButton (e, "Undo").onClick(); }, "Gravel Pit" },
+        { "chosen in the box", [&] { choose ("Tape Sick"); }, "Tape Sick" },
+        { "host restore", [&] { restoreStateNamed ("Slow Bloom"); }, "Slow Bloom" },
+        { "saved under a new name", [&] { save ("Brand new"); }, "Brand new" },
+        { "> from the new preset", [&] { next ("Chaos Engine"); }, "Chaos Engine" },
+    };
+
+    for (const auto& step : steps)
+    {
+        SCOPED_TRACE (step.what);
+        step.run();
+        Access::tick (e);
+        EXPECT_EQ (box.getText(), juce::String (step.expected));
+        EXPECT_EQ (highlighted(), juce::String (step.expected));
+    }
+
+    EXPECT_TRUE (shown.contains ("Brand new"));
+    EXPECT_EQ (shown.size(), box.getNumItems()) << "the browser lists what the box lists";
+}
+
 //==============================================================================
 TEST (EditorCommands, SaveDialogWritesThePresetUnderItsCleanedName)
 {

@@ -53,6 +53,33 @@ TEST (PresetBar, SaveDialogCutsANameTooLongForAFileNameAndShowsThePresetUnderThe
     EXPECT_TRUE (f.processor.presetManager.getFavorites().contains (listedAs));
 }
 
+// A long name is cut at 128 characters, here just after a space: the dialog proposes the name
+// the preset is listed by, and saving it so replaces that very preset.
+TEST (PresetBar, SaveDialogProposesACutNameThatSavesAgainAsTheSamePreset)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    auto& box = Access::presetBox (e);
+    const auto name = juce::String::repeatedString ("Long name ", 11) + "last version take two of the final mix";
+    ASSERT_EQ (name[127], ' ');
+
+    openSaveDialogWithName (e, name).exitModalState (1);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return Access::saveDialog (e) == nullptr; }));
+    const auto presets = box.getNumItems();
+    const auto listedAs = box.getText();
+    EXPECT_EQ (listedAs, name.substring (0, 127));
+
+    Access::openSaveDialog (e);
+    ASSERT_NE (Access::saveDialog (e), nullptr);
+    EXPECT_EQ (Access::saveDialog (e)->getTextEditor ("name")->getText(), listedAs);
+    Access::saveDialog (e)->exitModalState (1);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil ([&] { return Access::saveDialog (e) == nullptr; }));
+
+    EXPECT_EQ (box.getNumItems(), presets) << "no second preset that looks the same";
+    EXPECT_EQ (box.getText(), listedAs);
+    EXPECT_EQ (f.config.presetsFolder().findChildFiles (juce::File::findFiles, false, "*.brevatone").size(), 1);
+}
+
 // As root a read-only folder can still be written: the saves fail through what occupies the paths.
 TEST (PresetBar, SaveDialogThatCannotSaveStaysOpenAndSaysWhy)
 {

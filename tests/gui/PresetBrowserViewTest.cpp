@@ -400,6 +400,46 @@ TEST_F (PresetBrowser, HighlightFollowsTheLoadedPresetThroughSearchFiltersAndCli
     }
 }
 
+// The editor asks the open browser on every tick to follow the loaded preset: that reads
+// nothing from disk, whichever preset is loaded now.
+TEST_F (PresetBrowser, FollowingTheLoadedPresetMovesTheHighlightWithoutReadingTheDisk)
+{
+    saveUserPreset ("Bass Drop", "Ambient");
+    auto& list = Access::presetList (browser);
+    const auto highlighted = [&]() -> juce::String
+    { return list.getNumSelectedRows() == 1 ? shown()[list.getSelectedRow()] : "(none)"; };
+    const auto load = [&] (const char* name)
+    { processor.getRootProperties().set (state_properties::currentPresetName, name); };
+
+    browser.setVisible (true);
+    load ("Freefall");
+    browser.refresh();
+    ASSERT_EQ (highlighted(), "Freefall");
+
+    FolderReadCounter reads (folder());
+
+    struct Step
+    {
+        const char* loaded;
+        const char* expected;
+    };
+
+    for (const auto& step : { Step { "Bass Drop", "Bass Drop" }, Step { "Gone Away", "(none)" },
+                              Step { "Tape Sick", "Tape Sick" }, Step { "", "(none)" } })
+    {
+        SCOPED_TRACE (step.loaded);
+        load (step.loaded);
+        for (int tick = 0; tick < 3; ++tick)
+            browser.followLoadedPreset();
+        EXPECT_EQ (highlighted(), juce::String (step.expected));
+    }
+
+    EXPECT_EQ (reads.takeCount(), 0);
+
+    browser.refresh();
+    EXPECT_GT (reads.takeCount(), 0) << "the count sees what a refresh reads";
+}
+
 TEST_F (PresetBrowser, FailedLoadKeepsTheSnapshotAndPicksNothing)
 {
     ASSERT_TRUE (folder().getChildFile ("Broken.brevatone").replaceWithText ("not a preset"));

@@ -335,6 +335,53 @@ TEST_F (Presets, NamesTooLongForAFileNameAreCutAtACharacterAndLoadByTheListedNam
     EXPECT_EQ (presets.getPresetNames().size(), 27 + (int) std::size (cases));
 }
 
+// A name longer than a file name may be is cut at 128 characters. A cut that lands in white
+// space must not leave it at the cut: the name shown and proposed for the next save would end in
+// a space that the save then trims, and a second preset that looks the same would appear.
+TEST_F (Presets, NamesCutAt128CharactersKeepNoWhiteSpaceAtTheCutAndSaveAgainUnderTheListedName)
+{
+    const juce::String a122 = juce::String::repeatedString ("a", 122);
+    const juce::String a119 = juce::String::repeatedString ("a", 119);
+    const juce::String a120 = juce::String::repeatedString ("a", 120);
+
+    struct Case
+    {
+        const char* what;
+        juce::String name, listedAs;
+    };
+
+    const Case cases[] = {
+        { "cut just after a space", a122 + " take two of the final version", a122 + " take" },
+        { "cut inside a run of spaces", a120 + "          final version", a120 },
+        { "cut after a space before a kept ending", a119 + " take two of the final mix.v2", a119 + " take.v2" },
+        { "cut after a tab", a122 + " make\t\ttwo of the final version", a122 + " make" },
+    };
+
+    int listed = presets.getPresetNames().size();
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ASSERT_GT (c.name.length(), 128);
+
+        set (global_parameters::dryWet, 35.0f);
+        ASSERT_TRUE (presets.savePreset (c.name, "Ambient"));
+        EXPECT_EQ (PresetManager::presetFileNameFor (c.name), c.listedAs);
+        EXPECT_TRUE (folder().getChildFile (c.listedAs + PresetManager::fileExtension).existsAsFile());
+        EXPECT_EQ (presets.getPresetNames().size(), ++listed);
+
+        // Saved again under the name the list shows (what the Save dialog proposes): the same file.
+        set (global_parameters::dryWet, 70.0f);
+        ASSERT_TRUE (presets.savePreset (c.listedAs, "Ambient"));
+        EXPECT_EQ (PresetManager::presetFileNameFor (c.listedAs), c.listedAs);
+        EXPECT_EQ (presets.getPresetNames().size(), listed) << "no second preset that looks the same";
+
+        set (global_parameters::dryWet, 10.0f);
+        ASSERT_TRUE (presets.loadPreset (c.listedAs));
+        EXPECT_FLOAT_EQ (param (global_parameters::dryWet), 70.0f);
+    }
+}
+
 // As root a read-only folder can still be written: the saves fail through what occupies the paths.
 TEST_F (Presets, FailedSaveSaysWhyAndWritesNothing)
 {
