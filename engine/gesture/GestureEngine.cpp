@@ -222,11 +222,22 @@ void GestureEngine::collectEvents (EventList<maxCollectedEvents>& collected, con
     while (padEvents.pop (padEvent))
         collected.add ({ 0, padEvent.pad, padEvent.noteOn });
 
-    // The TRIGGER button acts as a press and release of the selected pad.
+    // The TRIGGER button acts as a press of the selected pad, and its release lets go of the
+    // pad it pressed: the selection may have changed meanwhile (a click on another pad, a
+    // preset, undo, a state the host restored), and a gesture held by the trigger must not
+    // play on once nothing holds it.
     const auto& settings = context.settings;
-    if (settings.triggerEdge != 0)
-        collected.add (
-            { 0, juce::jlimit (0, numPads - 1, context.gestures.getSelectedPad()), settings.triggerEdge > 0 });
+    const int selectedPad = juce::jlimit (0, numPads - 1, context.gestures.getSelectedPad());
+    if (settings.triggerEdge > 0)
+    {
+        triggerPad = selectedPad;
+        collected.add ({ 0, triggerPad, true });
+    }
+    else if (settings.triggerEdge < 0)
+    {
+        collected.add ({ 0, triggerPad >= 0 ? triggerPad : selectedPad, false });
+        triggerPad = -1;
+    }
 
     // MIDI notes keep their timing within the block.
     const int lastOffset = std::max (numSamples - 1, 0);

@@ -444,6 +444,63 @@ TEST (GestureEngine, AGestureStartedUnderHoldEndsOnItsReleaseAfterTheLengthChang
     EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 1000, 40000 }));
 }
 
+TEST (GestureEngine, TheTriggersReleaseEndsTheGestureItStartedWhateverIsSelectedByThen)
+{
+    // Pad 1 is selected when the TRIGGER goes on; by the time it goes off another pad is
+    // selected: by a click on a pad, or by a state the host restores (which may let the
+    // trigger go itself).
+    enum Change
+    {
+        selectPad,
+        restoreHeldState,
+        restoreReleasedState
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        std::int64_t expectedStop;
+    };
+    const Case cases[] = {
+        { "another pad selected", selectPad, 20480 },
+        { "a state with another pad restored, the trigger held in it", restoreHeldState, 20480 },
+        { "a state with another pad restored, the trigger off in it", restoreReleasedState, 10240 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig;
+
+        // The state to restore: pad 3 selected, the trigger as the case has it.
+        juce::MemoryBlock state;
+        rig.p->gestureBank.selectGesture (3);
+        rig.p.set (global_parameters::gestureTrigger, c.change == restoreHeldState ? 1.0f : 0.0f);
+        rig.p->getStateInformation (state);
+        rig.p.set (global_parameters::gestureTrigger, 0.0f);
+        rig.p->gestureBank.selectGesture (1);
+
+        rig.runUntil (20992,
+                      [&] (std::int64_t t)
+                      {
+                          if (t == 1024)
+                              rig.p.set (global_parameters::gestureTrigger, 1.0f);
+                          if (t == 10240 && c.change == selectPad)
+                              rig.p->gestureBank.selectGesture (3);
+                          if (t == 10240 && c.change != selectPad)
+                              rig.p->setStateInformation (state.getData(), (int) state.getSize());
+                          if (t == 20480)
+                              rig.p.set (global_parameters::gestureTrigger, 0.0f);
+                      });
+        ASSERT_EQ (rig.p->gestureBank.selectedPad.load(), 3);
+
+        rig.runUntil (60000);
+        EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+        EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 1024, c.expectedStop }));
+        EXPECT_TRUE (rig.bitExactBetween (c.expectedStop + 1000, 60000));
+    }
+}
+
 TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
 {
     GestureRig rig;
