@@ -284,11 +284,15 @@ void GestureEngine::scheduleEvents (const EventList<maxCollectedEvents>& collect
     // too, or at once when the transport stands or quantising was switched off.
     const std::int64_t lineOffset = transport.isPlaying ? transport.samplesToNextGrid (grid) : 0;
 
+    // A press already let go is dropped when the length has become Hold by its line: it
+    // would start a gesture that only its release could end, and that release is gone.
     auto startPendingIfDue = [&] (std::int64_t time)
     {
         if (pendingPad >= 0 && lineOffset <= time && lineOffset < numSamples)
         {
-            scheduled.add ({ (int) lineOffset, pendingPad, true });
+            if (! (pendingReleased && holdNow))
+                scheduled.add ({ (int) lineOffset, pendingPad, true });
+
             pendingPad = -1;
         }
     };
@@ -302,6 +306,7 @@ void GestureEngine::scheduleEvents (const EventList<maxCollectedEvents>& collect
         if (e.noteOn && quantising)
         {
             pendingPad = e.pad;
+            pendingReleased = false;
             continue;
         }
 
@@ -313,9 +318,15 @@ void GestureEngine::scheduleEvents (const EventList<maxCollectedEvents>& collect
             continue;
         }
 
-        // Under Hold a release drops its pad's press that is still waiting for its line.
-        if (holdNow && e.pad == pendingPad)
-            pendingPad = -1;
+        // Under Hold a release drops its pad's press that is still waiting for its line;
+        // with a set length the press still plays that length from its line.
+        if (e.pad == pendingPad)
+        {
+            if (holdNow)
+                pendingPad = -1;
+            else
+                pendingReleased = true;
+        }
 
         // A release matters for a gesture that lasts until its release: one playing under
         // Hold, or one that this block may start with the length Hold. Whether it stops

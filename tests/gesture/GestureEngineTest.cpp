@@ -501,6 +501,46 @@ TEST (GestureEngine, TheTriggersReleaseEndsTheGestureItStartedWhateverIsSelected
     }
 }
 
+TEST (GestureEngine, AQuantisedPressReleasedBeforeItsLineNeverStartsAsHold)
+{
+    // Length 1/2, quantised to the bar while the host plays: a note pressed and let go inside
+    // one block waits for the bar line at 96000. The length is changed before that line.
+    struct Case
+    {
+        const char* name;
+        bool released;
+        float lengthAtTheLine;
+        std::vector<std::int64_t> expectedFades;
+        int expectedActivePad;
+    };
+    const Case cases[] = {
+        { "length kept: plays its length from the line", true, 3.0f, { 96000, 144000 }, -1 },
+        { "length 1/4 by the line: plays that length", true, 2.0f, { 96000, 120000 }, -1 },
+        { "length Hold by the line: nothing starts", true, 7.0f, {}, -1 },
+        { "still held, length Hold by the line: holds", false, 7.0f, { 96000 }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig;
+        rig.useHost (120.0, 0.0);
+        rig.p.set (global_parameters::quantize, 6.0f);
+        rig.p.set (global_parameters::gestureLength, 3.0f);
+        rig.note (10000, 36, true);
+        if (c.released)
+            rig.note (10100, 36, false);
+        rig.runUntil (20480);
+        EXPECT_EQ (rig.p->engine.queuedPad.load(), 0);
+
+        rig.p.set (global_parameters::gestureLength, c.lengthAtTheLine);
+        rig.runUntil (200000);
+        EXPECT_EQ (rig.p->engine.queuedPad.load(), -1);
+        EXPECT_EQ (rig.p->engine.activePad.load(), c.expectedActivePad);
+        EXPECT_EQ (rig.fadeStarts(), c.expectedFades);
+    }
+}
+
 TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
 {
     GestureRig rig;
