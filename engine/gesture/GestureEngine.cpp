@@ -436,9 +436,16 @@ void GestureEngine::releasePad (int pad, int offset, const BlockContext& context
 
     const auto& transport = context.transport;
     if (context.settings.latch && transport.isPlaying)
-        samplesUntilStop = offsetOfGridLine (transport, transport.beatsPerBar(), offset) - offset; // the next bar line
+    {
+        // The next bar line, unless the gesture's own length (it started with one before the
+        // length became Hold) ends it sooner: a release never makes a gesture longer.
+        const auto toBarLine = offsetOfGridLine (transport, transport.beatsPerBar(), offset) - offset;
+        samplesUntilStop = samplesUntilStop >= 0 ? std::min (samplesUntilStop, toBarLine) : toBarLine;
+    }
     else
+    {
         stopAll();
+    }
 }
 
 void GestureEngine::startGesture (int pad, int samplesAfterStart, const BlockContext& context) noexcept

@@ -541,6 +541,42 @@ TEST (GestureEngine, AQuantisedPressReleasedBeforeItsLineNeverStartsAsHold)
     }
 }
 
+TEST (GestureEngine, ALatchedReleaseNeverLengthensAGesture)
+{
+    // Latch on, a gesture of a set length plays; the length is switched to Hold and the pad
+    // let go: the gesture ends at the bar line (96000) or at its own end, whichever comes first.
+    struct Case
+    {
+        const char* name;
+        float length;
+        std::int64_t expectedStop;
+    };
+    const Case cases[] = {
+        { "1/16: ends at its own end", 0.0f, 1000 + 6000 },
+        { "4 Bars: ends at the bar line", 6.0f, 96000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig;
+        rig.p.set (global_parameters::latch, 1.0f);
+        rig.p.set (global_parameters::gestureLength, c.length);
+        rig.note (1000, 36, true);
+        rig.runUntil (2048);
+        rig.p.set (global_parameters::gestureLength, 7.0f);
+        rig.note (3000, 36, false);
+        rig.runUntil (150000);
+
+        EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+        const auto segments = rig.fadeSegments();
+        ASSERT_EQ (segments.size(), 2u);
+        expectFade (segments[0], 1000);
+        expectFade (segments[1], c.expectedStop);
+        EXPECT_TRUE (rig.bitExactBetween (c.expectedStop + fadeSamples + 1, 150000));
+    }
+}
+
 TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
 {
     GestureRig rig;
