@@ -222,11 +222,22 @@ void GestureEngine::collectEvents (EventList<maxCollectedEvents>& collected, con
     while (padEvents.pop (padEvent))
         collected.add ({ 0, padEvent.pad, padEvent.noteOn });
 
-    // The TRIGGER button acts as a press and release of the selected pad.
+    // The TRIGGER button acts as a press of the selected pad, and its release lets go of the
+    // pad it pressed: the selection may have changed meanwhile (a click on another pad, a
+    // preset, undo, a state the host restored), and a gesture held by the trigger must not
+    // play on once nothing holds it.
     const auto& settings = context.settings;
-    if (settings.triggerEdge != 0)
-        collected.add (
-            { 0, juce::jlimit (0, numPads - 1, context.gestures.getSelectedPad()), settings.triggerEdge > 0 });
+    const int selectedPad = juce::jlimit (0, numPads - 1, context.gestures.getSelectedPad());
+    if (settings.triggerEdge > 0)
+    {
+        triggerPad = selectedPad;
+        collected.add ({ 0, triggerPad, true });
+    }
+    else if (settings.triggerEdge < 0)
+    {
+        collected.add ({ 0, triggerPad >= 0 ? triggerPad : selectedPad, false });
+        triggerPad = -1;
+    }
 
     // MIDI notes keep their timing within the block.
     const int lastOffset = std::max (numSamples - 1, 0);
@@ -273,11 +284,15 @@ void GestureEngine::scheduleEvents (const EventList<maxCollectedEvents>& collect
     // too, or at once when the transport stands or quantising was switched off.
     const std::int64_t lineOffset = transport.isPlaying ? transport.samplesToNextGrid (grid) : 0;
 
+    // A press already let go is dropped when the length has become Hold by its line: it
+    // would start a gesture that only its release could end, and that release is gone.
     auto startPendingIfDue = [&] (std::int64_t time)
     {
         if (pendingPad >= 0 && lineOffset <= time && lineOffset < numSamples)
         {
-            scheduled.add ({ (int) lineOffset, pendingPad, true });
+            if (! (pendingReleased && holdNow))
+                scheduled.add ({ (int) lineOffset, pendingPad, true });
+
             pendingPad = -1;
         }
     };
@@ -291,6 +306,7 @@ void GestureEngine::scheduleEvents (const EventList<maxCollectedEvents>& collect
         if (e.noteOn && quantising)
         {
             pendingPad = e.pad;
+            pendingReleased = false;
             continue;
         }
 
@@ -302,9 +318,15 @@ void GestureEngine::scheduleEvents (const EventList<maxCollectedEvents>& collect
             continue;
         }
 
-        // Under Hold a release drops its pad's press that is still waiting for its line.
-        if (holdNow && e.pad == pendingPad)
-            pendingPad = -1;
+        // Under Hold a release drops its pad's press that is still waiting for its line;
+        // with a set length the press still plays that length from its line.
+        if (e.pad == pendingPad)
+        {
+            if (holdNow)
+                pendingPad = -1;
+            else
+                pendingReleased = true;
+        }
 
         // A release matters for a gesture that lasts until its release: one playing under
         // Hold, or one that this block may start with the length Hold. Whether it stops
@@ -414,9 +436,16 @@ void GestureEngine::releasePad (int pad, int offset, const BlockContext& context
 
     const auto& transport = context.transport;
     if (context.settings.latch && transport.isPlaying)
-        samplesUntilStop = offsetOfGridLine (transport, transport.beatsPerBar(), offset) - offset; // the next bar line
+    {
+        // The next bar line, unless the gesture's own length (it started with one before the
+        // length became Hold) ends it sooner: a release never makes a gesture longer.
+        const auto toBarLine = offsetOfGridLine (transport, transport.beatsPerBar(), offset) - offset;
+        samplesUntilStop = samplesUntilStop >= 0 ? std::min (samplesUntilStop, toBarLine) : toBarLine;
+    }
     else
+    {
         stopAll();
+    }
 }
 
 void GestureEngine::startGesture (int pad, int samplesAfterStart, const BlockContext& context) noexcept

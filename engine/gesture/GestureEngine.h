@@ -120,6 +120,8 @@ private:
     std::int64_t samplesUntilStop = -1;   // from the render position to the current gesture's end; -1 none
     bool currentStartedUnderHold = false; // the current gesture lasts until its pad is released
     int pendingPad = -1;                  // pad whose press waits for the next grid line
+    bool pendingReleased = false;         // the waiting press was let go before its line
+    int triggerPad = -1;                  // pad that the TRIGGER's press went to, -1 once released
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (GestureEngine)
 };

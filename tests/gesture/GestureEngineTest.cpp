@@ -444,6 +444,139 @@ TEST (GestureEngine, AGestureStartedUnderHoldEndsOnItsReleaseAfterTheLengthChang
     EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 1000, 40000 }));
 }
 
+TEST (GestureEngine, TheTriggersReleaseEndsTheGestureItStartedWhateverIsSelectedByThen)
+{
+    // Pad 1 is selected when the TRIGGER goes on; by the time it goes off another pad is
+    // selected: by a click on a pad, or by a state the host restores (which may let the
+    // trigger go itself).
+    enum Change
+    {
+        selectPad,
+        restoreHeldState,
+        restoreReleasedState
+    };
+    struct Case
+    {
+        const char* name;
+        Change change;
+        std::int64_t expectedStop;
+    };
+    const Case cases[] = {
+        { "another pad selected", selectPad, 20480 },
+        { "a state with another pad restored, the trigger held in it", restoreHeldState, 20480 },
+        { "a state with another pad restored, the trigger off in it", restoreReleasedState, 10240 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig;
+
+        // The state to restore: pad 3 selected, the trigger as the case has it.
+        juce::MemoryBlock state;
+        rig.p->gestureBank.selectGesture (3);
+        rig.p.set (global_parameters::gestureTrigger, c.change == restoreHeldState ? 1.0f : 0.0f);
+        rig.p->getStateInformation (state);
+        rig.p.set (global_parameters::gestureTrigger, 0.0f);
+        rig.p->gestureBank.selectGesture (1);
+
+        rig.runUntil (20992,
+                      [&] (std::int64_t t)
+                      {
+                          if (t == 1024)
+                              rig.p.set (global_parameters::gestureTrigger, 1.0f);
+                          if (t == 10240 && c.change == selectPad)
+                              rig.p->gestureBank.selectGesture (3);
+                          if (t == 10240 && c.change != selectPad)
+                              rig.p->setStateInformation (state.getData(), (int) state.getSize());
+                          if (t == 20480)
+                              rig.p.set (global_parameters::gestureTrigger, 0.0f);
+                      });
+        ASSERT_EQ (rig.p->gestureBank.selectedPad.load(), 3);
+
+        rig.runUntil (60000);
+        EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+        EXPECT_EQ (rig.fadeStarts(), (std::vector<std::int64_t> { 1024, c.expectedStop }));
+        EXPECT_TRUE (rig.bitExactBetween (c.expectedStop + 1000, 60000));
+    }
+}
+
+TEST (GestureEngine, AQuantisedPressReleasedBeforeItsLineNeverStartsAsHold)
+{
+    // Length 1/2, quantised to the bar while the host plays: a note pressed and let go inside
+    // one block waits for the bar line at 96000. The length is changed before that line.
+    struct Case
+    {
+        const char* name;
+        bool released;
+        float lengthAtTheLine;
+        std::vector<std::int64_t> expectedFades;
+        int expectedActivePad;
+    };
+    const Case cases[] = {
+        { "length kept: plays its length from the line", true, 3.0f, { 96000, 144000 }, -1 },
+        { "length 1/4 by the line: plays that length", true, 2.0f, { 96000, 120000 }, -1 },
+        { "length Hold by the line: nothing starts", true, 7.0f, {}, -1 },
+        { "still held, length Hold by the line: holds", false, 7.0f, { 96000 }, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig;
+        rig.useHost (120.0, 0.0);
+        rig.p.set (global_parameters::quantize, 6.0f);
+        rig.p.set (global_parameters::gestureLength, 3.0f);
+        rig.note (10000, 36, true);
+        if (c.released)
+            rig.note (10100, 36, false);
+        rig.runUntil (20480);
+        EXPECT_EQ (rig.p->engine.queuedPad.load(), 0);
+
+        rig.p.set (global_parameters::gestureLength, c.lengthAtTheLine);
+        rig.runUntil (200000);
+        EXPECT_EQ (rig.p->engine.queuedPad.load(), -1);
+        EXPECT_EQ (rig.p->engine.activePad.load(), c.expectedActivePad);
+        EXPECT_EQ (rig.fadeStarts(), c.expectedFades);
+    }
+}
+
+TEST (GestureEngine, ALatchedReleaseNeverLengthensAGesture)
+{
+    // Latch on, a gesture of a set length plays; the length is switched to Hold and the pad
+    // let go: the gesture ends at the bar line (96000) or at its own end, whichever comes first.
+    struct Case
+    {
+        const char* name;
+        float length;
+        std::int64_t expectedStop;
+    };
+    const Case cases[] = {
+        { "1/16: ends at its own end", 0.0f, 1000 + 6000 },
+        { "4 Bars: ends at the bar line", 6.0f, 96000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        GestureRig rig;
+        rig.p.set (global_parameters::latch, 1.0f);
+        rig.p.set (global_parameters::gestureLength, c.length);
+        rig.note (1000, 36, true);
+        rig.runUntil (2048);
+        rig.p.set (global_parameters::gestureLength, 7.0f);
+        rig.note (3000, 36, false);
+        rig.runUntil (150000);
+
+        EXPECT_EQ (rig.p->engine.activePad.load(), -1);
+        const auto segments = rig.fadeSegments();
+        ASSERT_EQ (segments.size(), 2u);
+        expectFade (segments[0], 1000);
+        expectFade (segments[1], c.expectedStop);
+        EXPECT_TRUE (rig.bitExactBetween (c.expectedStop + fadeSamples + 1, 150000));
+    }
+}
+
 TEST (GestureEngine, SwitchingOffSilencesAtOnceAndQueuedPressesWait)
 {
     GestureRig rig;
