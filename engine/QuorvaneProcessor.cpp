@@ -176,7 +176,7 @@ TempoSource QuorvaneProcessor::chooseTempoSource (int numSamples) noexcept
     else if (midiClock.locked)
     {
         // The follower has already been advanced over the whole block: step back to its start.
-        transport.setFromHost (midiClock.bpm, midiClock.getPositionBefore (numSamples), midiClock.running, 0, 0);
+        transport.setFromHost (midiClock.bpm, midiClock.getPositionBefore (numSamples), midiClock.isPlaying(), 0, 0);
         source = tempoFromMidiClock;
     }
     else

@@ -1,4 +1,5 @@
 #include "TestHelpers.h"
+#include "gesture/GestureRecord.h"
 
 using namespace testing_support;
 
@@ -204,27 +205,40 @@ TEST (TempoSource, MidiClockPositionIsTheBlockStart)
     EXPECT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
 }
 
-TEST (TempoSource, AStartInsideABlockPutsBeatZeroAtItsOffset)
+TEST (TempoSource, AStartInsideABlockPutsBeatZeroAtItsFirstTick)
 {
     constexpr int block = 512;
     PreparedProcessor p (48000.0, block);
     auto now = runWithClock (p, 0, 20, 1000, 0); // locked at 120 BPM
     ASSERT_EQ (p->tempoSource.load(), (int) tempoFromMidiClock);
 
-    // Stop, then a start at offset 300 of the next block: a grid of any size lines up with it.
-    juce::MidiBuffer stop;
-    stop.addEvent (juce::MidiMessage::midiStop(), 0);
-    runBlock (p, stop);
-    EXPECT_FALSE (p->getTransport().isPlaying);
+    // Stop, then a start at offset 100 of the next block: the master plays from its first tick
+    // after the start, at offset 300 of the same block or of a later one. A grid of any size
+    // lines up with that tick; until it comes the transport stands at beat 0.
+    for (const bool tickInTheStartsBlock : { true, false })
+    {
+        SCOPED_TRACE (tickInTheStartsBlock ? "tick in the start's block" : "tick in the next block");
+        juce::MidiBuffer stop;
+        stop.addEvent (juce::MidiMessage::midiStop(), 0);
+        runBlock (p, stop);
+        EXPECT_FALSE (p->getTransport().isPlaying);
 
-    juce::MidiBuffer start;
-    start.addEvent (juce::MidiMessage::midiStart(), 300);
-    runBlock (p, start);
-    const auto& transport = p->getTransport();
-    EXPECT_TRUE (transport.isPlaying);
-    EXPECT_NEAR (transport.ppqPosition, -300.0 / 24000.0, 1e-12);
-    EXPECT_EQ (transport.samplesToNextGrid (1.0), 300);
-    EXPECT_EQ (transport.samplesToNextGrid (4.0), 300);
+        juce::MidiBuffer start, tick;
+        start.addEvent (juce::MidiMessage::midiStart(), 100);
+        (tickInTheStartsBlock ? start : tick).addEvent (juce::MidiMessage::midiClock(), 300);
+        runBlock (p, start);
+        const auto& transport = p->getTransport();
+        if (! tickInTheStartsBlock)
+        {
+            EXPECT_FALSE (transport.isPlaying);
+            EXPECT_DOUBLE_EQ (transport.ppqPosition, 0.0);
+            runBlock (p, tick);
+        }
+        EXPECT_TRUE (transport.isPlaying);
+        EXPECT_NEAR (transport.ppqPosition, -300.0 / 24000.0, 1e-12);
+        EXPECT_EQ (transport.samplesToNextGrid (1.0), 300);
+        EXPECT_EQ (transport.samplesToNextGrid (4.0), 300);
+    }
     juce::ignoreUnused (now);
 }
 
@@ -268,5 +282,144 @@ TEST (TempoSource, AMasterStoppedWithItsClockTickingStandsStill)
             ASSERT_NEAR (transport.ppqPosition, 8.0 + 1.0 / 24.0 + (double) (now - firstTickAfter) / 24000.0, 1e-9)
                 << "sample " << now;
         }
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** What a MIDI clock master sends besides its ticks, at an absolute sample time. */
+    struct MasterMessage
+    {
+        std::int64_t time;
+        juce::MidiMessage message;
+    };
+
+    /** A master that starts at sample 0 and ticks at 120 BPM (every 1000 samples at 48 kHz) all
+        the time, also while stopped, up to its last message; its next tick comes at `firstTickAfter`
+        and the following ones keep their spacing from it. Auto starts the selected 1-bar gesture,
+        which passes its input through its chain: on a steady input each start shows as the first
+        sample of its crossfade. Returns the samples where the output leaves the input, and checks
+        that the transport never moves back while it plays from the block of the last message on. */
+    std::vector<std::int64_t> autoStartsUnderClock (int block, const std::vector<MasterMessage>& messages,
+                                                    std::int64_t firstTickAfter, std::int64_t end)
+    {
+        PreparedProcessor p (48000.0, block);
+        p.set (global_parameters::limiter, 0.0f);
+        p.set (global_parameters::quantize, 0.0f);
+        p.set (global_parameters::triggerMode, 1.0f);   // Auto
+        p.set (global_parameters::gestureLength, 4.0f); // 1 Bar
+        for (auto& slot : p->gestureBank.slots)
+        {
+            slot.set (gesture_value::stutterOn, 0.0f);
+            slot.set (gesture_value::stutterSmoothing, 1.0f);
+        }
+
+        const auto lastMessage = messages.back().time;
+        auto isTick = [lastMessage, firstTickAfter] (std::int64_t t)
+        { return t < lastMessage ? t % 1000 == 0 : t >= firstTickAfter && (t - firstTickAfter) % 1000 == 0; };
+
+        std::vector<std::int64_t> starts;
+        bool departed = false;
+        double lastPlayed = -1.0e9;
+        const auto& transport = p->getTransport();
+        juce::AudioBuffer<float> buffer (2, block);
+
+        for (std::int64_t now = 0; now < end; now += block)
+        {
+            juce::MidiBuffer midi;
+            for (const auto& m : messages) // before a tick at the same sample
+                if (m.time >= now && m.time < now + block)
+                    midi.addEvent (m.message, (int) (m.time - now));
+            for (int i = 0; i < block; ++i)
+                if (isTick (now + i))
+                    midi.addEvent (juce::MidiMessage::midiClock(), i);
+
+            for (int c = 0; c < 2; ++c)
+                juce::FloatVectorOperations::fill (buffer.getWritePointer (c), 0.5f, block);
+            p.process (buffer, midi);
+
+            for (int i = 0; i < block; ++i)
+            {
+                const bool departs = std::abs (buffer.getSample (0, i) - 0.5f) > 1.0e-5f;
+                if (departs && ! departed)
+                    starts.push_back (now + i);
+                departed = departs;
+            }
+
+            if (now + block > lastMessage && transport.isPlaying)
+            {
+                EXPECT_GE (transport.ppqPosition, lastPlayed) << "block at " << now;
+                lastPlayed = transport.ppqPosition;
+            }
+        }
+        return starts;
+    }
+
+    std::vector<std::int64_t> within (const std::vector<std::int64_t>& times, std::int64_t from, std::int64_t to)
+    {
+        std::vector<std::int64_t> result;
+        for (auto t : times)
+            if (t >= from && t < to)
+                result.push_back (t);
+        return result;
+    }
+}
+
+TEST (TempoSource, AutoStartsOncePerBarAfterStartContinueAndSongPosition)
+{
+    // A master plays from the first tick after a Start, Continue or Song Position: that tick
+    // is the bar line, however long after the message it comes, and the only start there.
+    using M = juce::MidiMessage;
+    struct Case
+    {
+        const char* name;
+        int block;
+        std::vector<MasterMessage> messages;
+        std::int64_t firstTickAfter; // the first tick after the last message
+        std::int64_t expectedStart;
+    };
+
+    const Case cases[] = {
+        { "stop, start, first tick 1000 later",
+          512,
+          { { 0, M::midiStart() }, { 80300, M::midiStop() }, { 100001, M::midiStart() } },
+          101001,
+          101001 },
+        { "stop, start, first tick 500 later",
+          1024,
+          { { 0, M::midiStart() }, { 80300, M::midiStop() }, { 100001, M::midiStart() } },
+          100501,
+          100501 },
+        { "stop, song position, continue",
+          480,
+          { { 0, M::midiStart() },
+            { 250300, M::midiStop() },
+            { 271000, M::songPositionPointer (32) }, // beat 8
+            { 271601, M::midiContinue() } },
+          272000,
+          272000 },
+        { "stop, start",
+          512,
+          { { 0, M::midiStart() }, { 150300, M::midiStop() }, { 173010, M::midiStart() } },
+          174000,
+          174000 },
+        { "song position while running",
+          512,
+          { { 0, M::midiStart() }, { 65024, M::songPositionPointer (16) } }, // beat 4
+          66000,
+          66000 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.name);
+        const auto lastMessage = c.messages.back().time;
+        const auto starts =
+            autoStartsUnderClock (c.block, c.messages, c.firstTickAfter, c.expectedStart + 96000 + 5000);
+
+        // One start at the first tick, the next a bar later.
+        EXPECT_EQ (within (starts, lastMessage - 1000, c.expectedStart + 96000 + 5000),
+                   (std::vector<std::int64_t> { c.expectedStart, c.expectedStart + 96000 }));
     }
 }

@@ -124,7 +124,10 @@ void MidiClockFollower::handleSongPosition (int sixteenths) noexcept
 
 bool MidiClockFollower::interpolates() const noexcept
 {
-    return locked && ! stoppedByMaster && samplesPerBeat() > 0.0;
+    // Between a start, continue or song position and the first tick after it the master has
+    // not moved yet: running on from the message and going back at that tick would cross a
+    // bar line twice.
+    return locked && isPlaying() && samplesPerBeat() > 0.0;
 }
 
 double MidiClockFollower::getPosition() const noexcept

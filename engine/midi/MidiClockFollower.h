@@ -17,7 +17,8 @@ struct MidiClockFollower
     std::int64_t tickCount = 0;         // ticks since start (or derived from a song position)
     double positionBeats = 0.0;         // quarter notes at the last tick, start or song position
     double samplesSinceTick = 0.0;      // samples since the last tick, start, continue or song position
-    bool hasPreviousTick = false;       // the next tick measures an interval
+    bool hasPreviousTick = false;       // a tick came since the last start, continue, song position
+                                        // or loss: the next one measures an interval
     bool nextTickMarksPosition = false; // the next tick is the first one after start or a song
                                         // position: it plays at the position, not one tick on
     double intervals[24] {};            // accepted tick intervals, in samples
@@ -48,10 +49,15 @@ struct MidiClockFollower
         when the follower has been advanced over the whole block), at the measured tempo. */
     double getPositionBefore (int numSamples) const noexcept;
 
+    /** Whether the master's transport plays: it runs, and the first tick after a start,
+        continue or song position has come. A master plays from that tick on, however long
+        after the message it comes; until then the position stands where the message put it. */
+    bool isPlaying() const noexcept { return running && hasPreviousTick; }
+
     /** Samples per quarter note at the measured tempo. */
     double samplesPerBeat() const noexcept { return 60.0 / bpm * sampleRate; }
 
 private:
-    /** Whether the position moves on between ticks: only while locked and not stopped. */
+    /** Whether the position moves on between ticks: only while locked and playing. */
     bool interpolates() const noexcept;
 };

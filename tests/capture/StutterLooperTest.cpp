@@ -186,6 +186,7 @@ namespace
         int sweepBlocks; // blocks over which the length moves (1: at once)
         int block;       // samples rendered per block; the length is set once per block
         bool reverse;
+        double frequency = 220.0; // of the looped sine, Hz
     };
 }
 
@@ -195,11 +196,11 @@ class StutterLooperLengthChange : public ::testing::TestWithParam<LengthChange>
 
 TEST_P (StutterLooperLengthChange, MovesWithoutAStepBeyondTheSignalsOwn)
 {
-    // A quarter note at 120 BPM (24000 samples) of a 220 Hz sine looped out of a bar of it.
+    // A quarter note at 120 BPM (24000 samples) of a sine looped out of a bar of it.
     // However the length moves, the output never steps further than the sine itself does
     // (the seam's equal-power blend of two phases of it may lift its level by up to 1.41).
     const auto& c = GetParam();
-    constexpr double frequency = 220.0;
+    const double frequency = c.frequency;
     constexpr float amplitude = 0.5f;
     const int captured = 2 * 96000;
 
@@ -255,7 +256,10 @@ TEST_P (StutterLooperLengthChange, MovesWithoutAStepBeyondTheSignalsOwn)
 INSTANTIATE_TEST_SUITE_P (Repeat, StutterLooperLengthChange, ::testing::Values (
     LengthChange { "quarter_to_sixteenth_at_once",  24000, 6000,  1,   512, false },
     LengthChange { "sixteenth_to_quarter_at_once",  6000,  24000, 1,   512, false },
-    LengthChange { "backwards_at_once",             24000, 6000,  1,   512, true },
+    // Backwards, the shorter loop folds the reading back by whole new lengths (12000 samples
+    // here): at 222 Hz that is 55.5 periods, a step of the sine's whole height without the
+    // length crossfade (at 220 Hz it would be 55 whole periods, joining seamlessly).
+    LengthChange { "backwards_at_once",             24000, 6000,  1,   512, true,  222.0 },
     LengthChange { "swept_shorter_over_a_second",   24000, 18189, 94,  512, false }, // repeat 50 to 60
     LengthChange { "swept_longer_backwards",        18189, 24000, 94,  512, true },
     LengthChange { "swept_in_small_blocks",         24000, 9000,  400, 64,  false },
