@@ -74,6 +74,45 @@ void x_key_events::wakeForQueuedEvents (juce::Component& onDesktop)
     x->xFlush (display);
 }
 
+void x_key_events::raise (juce::Component& onDesktop)
+{
+    auto* peer = onDesktop.getPeer();
+    auto* display = juceDisplay();
+
+    if (peer == nullptr || display == nullptr)
+        return;
+
+    using RaiseWindow = int (*) (::Display*, ::Window);
+    const auto raiseWindow = (RaiseWindow) xlib_keyboard::function ("XRaiseWindow");
+
+    if (raiseWindow == nullptr)
+        return;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    raiseWindow (display, (::Window) peer->getNativeHandle());
+    juce::X11Symbols::getInstance()->xFlush (display);
+}
+
+bool x_key_events::allEventsHandled (juce::Component& onDesktop)
+{
+    auto* display = juceDisplay();
+
+    if (display == nullptr)
+        return true;
+
+    {
+        juce::XWindowSystemUtilities::ScopedXLock lock;
+        auto* x = juce::X11Symbols::getInstance();
+        x->xSync (display, False);
+
+        if (x->xEventsQueued (display, QueuedAlready) == 0)
+            return true;
+    }
+
+    wakeForQueuedEvents (onDesktop);
+    return false;
+}
+
 bool x_key_events::heldKeysRepeatAsPressesOnly()
 {
     using GetDetectableAutoRepeat = Bool (*) (::Display*, Bool*);

@@ -17,6 +17,15 @@ namespace x_key_events
         sends the component's window an event that JUCE ignores when such events wait. */
     void wakeForQueuedEvents (juce::Component& onDesktop);
 
+    /** Puts the component's window on top of the others on the display (without a window
+        manager, JUCE's toFront does not). */
+    void raise (juce::Component& onDesktop);
+
+    /** Whether every event the server has sent so far (up to a round trip now) has been read
+        and handed on: pump the message loop until it says so, and the window system's reports
+        of what happened before are all in. */
+    bool allEventsHandled (juce::Component& onDesktop);
+
     /** Whether JUCE's X connection has held keys repeated as presses alone (XKB's detectable
         auto-repeat). */
     bool heldKeysRepeatAsPressesOnly();
