@@ -84,6 +84,9 @@ void QuorvaneEditor::timerCallback()
         && pointerOverShowingPart (*this))
         grabKeyboardFocus();
 
+    // An open menu or dialog takes the key events, the key-up of a held pad key too.
+    computerKeyboard.releasePadsWhoseKeysAreUp();
+
     undoButton.setEnabled (processorRef.getUndoHistory().canUndo());
     redoButton.setEnabled (processorRef.getUndoHistory().canRedo());
 

@@ -143,6 +143,18 @@ void ComputerKeyboard::releaseHeldPads()
     }
 }
 
+void ComputerKeyboard::releasePadsWhoseKeysAreUp()
+{
+    for (int i = 0; i < numPads; ++i)
+    {
+        if (padKeyDown[(size_t) i] && ! isKeyDown (processorRef.gestureBank.getPadKey (i), true))
+        {
+            padKeyDown[(size_t) i] = false;
+            processorRef.engine.pushPadEvent (i, false);
+        }
+    }
+}
+
 void ComputerKeyboard::syncKeyStates()
 {
     // A key in the middle of a repeat is still down.

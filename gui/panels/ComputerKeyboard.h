@@ -46,6 +46,10 @@ public:
     /** Lets go every pad held with a key: its release will not be seen as one any more. */
     void releaseHeldPads();
 
+    /** Lets go every pad whose key has come up: for a key-up that went elsewhere (to an open
+        menu or dialog, which takes the key events while the editor keeps the focus). */
+    void releasePadsWhoseKeysAreUp();
+
 private:
     friend struct QuorvaneEditorTestAccess;
 

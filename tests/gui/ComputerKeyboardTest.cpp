@@ -282,3 +282,86 @@ TEST (EditorKeyboard, APadKeyDuringAKnobDragPlaysItsPadAndTheDragStaysOnItsGestu
     EXPECT_EQ (frequencyOf (1), playedBefore);
     EXPECT_NEAR (f.processor.apvts.getRawParameterValue (ringModFrequency.id)->load(), playedBefore, 0.05f);
 }
+
+//==============================================================================
+// A key-up that comes while a popup menu is open goes to the menu, and the menu closes
+// without a choice (a click outside it, on an empty part of the editor): the pad its key held
+// is let go all the same. X events go to the editor's window, read through JUCE's key state;
+// the window never takes the display's focus.
+TEST (EditorKeyboard, APadKeyComingUpWhileAMenuIsOpenLetsGoOfItsPadWhenTheMenuIsDismissed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (QuorvaneEditor&)> openMenu;
+    };
+
+    const Case cases[] = {
+        { "the Length box's list", [] (QuorvaneEditor& e) { Access::lengthBox (e).showPopup(); } },
+        { "a knob's learn menu", [] (QuorvaneEditor& e) { Access::openKnobLearnMenu (e, 0); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KeyboardFixture f;
+        auto& e = *f.editor;
+        Access::setKeyState (e, &juce::KeyPress::isKeyCurrentlyDown);
+        Access::setHeldKeyState (e, &xlib_keyboard::isKeyHeld); // sent events hold no key on the server
+        Access::setKeyboardLayout (e, &KeyboardLayout::systemLookup);
+        Access::stopTicking (e);
+        e.addToDesktop (0);
+        e.setVisible (true);
+
+        Events events;
+        const auto waitForEvents = [&] (const Events& expected, bool ticking)
+        {
+            return testing_support::pumpMessagesUntil (
+                [&]
+                {
+                    x_key_events::wakeForQueuedEvents (e);
+
+                    if (ticking)
+                        Access::tick (e);
+
+                    for (const auto& event : f.takePadEvents())
+                        events.push_back (event);
+
+                    return events == expected;
+                });
+        };
+
+        ASSERT_TRUE (x_key_events::send (e, 'Q', true, 1000));
+        ASSERT_TRUE (waitForEvents ({ { 0, true } }, false));
+
+        c.openMenu (e);
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+
+        ASSERT_TRUE (x_key_events::send (e, 'Q', false, 1100));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [&]
+            {
+                x_key_events::wakeForQueuedEvents (e);
+                return ! juce::KeyPress::isKeyCurrentlyDown ('Q');
+            }));
+
+        // A click on the editor's top-left corner (the chassis) dismisses the menu.
+        auto* peer = e.getPeer();
+        const auto corner = peer->globalToLocal (e.localPointToGlobal (juce::Point<float> (3.0f, 3.0f)));
+        const auto click = [&] (juce::ModifierKeys buttons)
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, corner, buttons,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+        };
+        click (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        click ({});
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+
+        EXPECT_TRUE (waitForEvents ({ { 0, true }, { 0, false } }, true)) << "pad events: " << events.size();
+
+        e.removeFromDesktop();
+    }
+}
