@@ -75,6 +75,10 @@ bool ComputerKeyboard::pollKeys()
         return false;
     }
 
+    // The layout may have been switched since the last key (from the keyboard, or by a program):
+    // the window system's notice of it comes before the key events typed after it.
+    updateLayout();
+
     auto& bank = processorRef.gestureBank;
     bool changed = false;
 

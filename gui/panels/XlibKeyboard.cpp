@@ -59,6 +59,29 @@ bool xlib_keyboard::isKeyHeld (int keyCode)
     return (keys[key >> 3] & (1 << (key & 7))) != 0;
 }
 
+std::vector<bool> xlib_keyboard::findKeys (const std::vector<int>& keyCodes)
+{
+    auto* display = juceDisplay();
+
+    if (display == nullptr)
+        return {};
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* x = juce::X11Symbols::getInstance();
+    std::vector<bool> answers;
+    answers.reserve (keyCodes.size());
+
+    for (const int keyCode : keyCodes)
+    {
+        // Special keys (JUCE's extended-key bit) are not polled by the editor and always have a
+        // key; characters go to X as key symbols.
+        const bool special = keyCode < 0 || keyCode >= 0x10000;
+        answers.push_back (special || x->xKeysymToKeycode (display, (KeySym) keyCode) != 0);
+    }
+
+    return answers;
+}
+
 bool xlib_keyboard::isPointerOverVisiblePartOf (void* nativeWindow)
 {
     auto* display = juceDisplay();
@@ -108,6 +131,11 @@ bool xlib_keyboard::repeatHeldKeysAsPressesOnly()
 bool xlib_keyboard::isKeyHeld (int)
 {
     return false;
+}
+
+std::vector<bool> xlib_keyboard::findKeys (const std::vector<int>&)
+{
+    return {};
 }
 
 bool xlib_keyboard::isPointerOverVisiblePartOf (void*)

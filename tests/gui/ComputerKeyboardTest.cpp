@@ -365,3 +365,55 @@ TEST (EditorKeyboard, APadKeyComingUpWhileAMenuIsOpenLetsGoOfItsPadWhenTheMenuIs
         e.removeFromDesktop();
     }
 }
+
+//==============================================================================
+// Changes the display's keyboard mapping, as switching the keyboard layout does, while the editor
+// keeps the focus; the key events go to the editor's window.
+TEST (EditorKeyboard, AKeyboardMappingChangedWithoutAFocusChangeIsUsedAtTheNextKey)
+{
+    KeyboardFixture f;
+    auto& e = *f.editor;
+    Access::setKeyState (e, &countedJuceKeyIsDown);
+    Access::setKeyboardLayout (e, &KeyboardLayout::systemLookup);
+    Access::stopTicking (e);
+    e.addToDesktop (0);
+    e.setVisible (true);
+
+    constexpr int accentedE = 0xe9;
+    ASSERT_FALSE (x_key_events::juceHasKeyFor (accentedE)) << "the display starts with a US layout";
+
+    const int key = x_key_events::mapSpareKeyTo (accentedE);
+    ASSERT_NE (key, 0);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil (
+        [&]
+        {
+            x_key_events::wakeForQueuedEvents (e);
+            return x_key_events::juceHasKeyFor (accentedE);
+        }));
+
+    const auto sendAndWait = [&] (int character, bool press, unsigned long serverTime)
+    {
+        const int readsBefore = keyStateReads;
+        ASSERT_TRUE (x_key_events::send (e, character, press, serverTime));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [&]
+            {
+                x_key_events::wakeForQueuedEvents (e);
+                return keyStateReads != readsBefore;
+            }));
+    };
+
+    sendAndWait (accentedE, true, 1000);
+    EXPECT_EQ (f.bank(), 2);
+    sendAndWait (accentedE, false, 1100);
+
+    x_key_events::unmapKey (key);
+    EXPECT_TRUE (testing_support::pumpMessagesUntil (
+        [&]
+        {
+            x_key_events::wakeForQueuedEvents (e);
+            return ! x_key_events::juceHasKeyFor (accentedE);
+        }));
+
+    e.removeFromDesktop();
+}

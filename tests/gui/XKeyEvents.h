@@ -29,4 +29,14 @@ namespace x_key_events
     /** Whether JUCE's X connection has held keys repeated as presses alone (XKB's detectable
         auto-repeat). */
     bool heldKeysRepeatAsPressesOnly();
+
+    /** Gives a key that the keyboard mapping leaves unused the character (and its upper-case
+        form), as a switch of keyboard layout does; returns the key's code, 0 when no key is free. */
+    int mapSpareKeyTo (int character);
+
+    /** Takes the character away from the key again. */
+    void unmapKey (int keyCode);
+
+    /** Whether the test program's X connection (JUCE's) has a key for the character now. */
+    bool juceHasKeyFor (int character);
 }
