@@ -367,6 +367,61 @@ TEST (EditorKeyboard, APadKeyComingUpWhileAMenuIsOpenLetsGoOfItsPadWhenTheMenuIs
 }
 
 //==============================================================================
+// Takes the display's keyboard focus and holds keys on the X server, as the user's keyboard does:
+// the key events come from the server and the editor's poll asks the server which keys it holds.
+TEST (EditorKeyboard, KeysHeldOnTheServerPlayAPadOfTheFocusedEditorUntilTheyComeUp)
+{
+    KeyboardFixture f;
+    auto& e = *f.editor;
+    Access::setKeyState (e, &juce::KeyPress::isKeyCurrentlyDown);
+    Access::setHeldKeyState (e, &xlib_keyboard::isKeyHeld);
+    Access::setKeyboardLayout (e, &KeyboardLayout::systemLookup);
+    Access::stopTicking (e);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    ASSERT_TRUE (editor_testing::takeKeyboardFocus (e));
+
+    Events events;
+    const auto waitFor = [&] (const Events& expected)
+    {
+        return testing_support::pumpMessagesUntil (
+            [&]
+            {
+                x_key_events::wakeForQueuedEvents (e);
+
+                for (const auto& event : f.takePadEvents())
+                    events.push_back (event);
+
+                return events == expected;
+            });
+    };
+
+    ASSERT_FALSE (xlib_keyboard::isKeyHeld ('Q'));
+    ASSERT_TRUE (x_key_events::typeOnServer ('Q', true));
+    EXPECT_TRUE (waitFor ({ { 0, true } }));
+    EXPECT_TRUE (xlib_keyboard::isKeyHeld ('Q'));
+
+    // A release that the server does not hold the key up for (half of a repeat) keeps the pad.
+    int readsBefore = keyStateReads;
+    Access::setKeyState (e, &countedJuceKeyIsDown);
+    ASSERT_TRUE (x_key_events::send (e, 'Q', false, juce::Time::getMillisecondCounter()));
+    ASSERT_TRUE (testing_support::pumpMessagesUntil (
+        [&]
+        {
+            x_key_events::wakeForQueuedEvents (e);
+            return keyStateReads != readsBefore;
+        }));
+    EXPECT_FALSE (juce::KeyPress::isKeyCurrentlyDown ('Q'));
+    EXPECT_TRUE (f.takePadEvents().empty());
+
+    ASSERT_TRUE (x_key_events::typeOnServer ('Q', false));
+    EXPECT_TRUE (waitFor ({ { 0, true }, { 0, false } }));
+    EXPECT_FALSE (xlib_keyboard::isKeyHeld ('Q'));
+
+    e.removeFromDesktop();
+}
+
+//==============================================================================
 // Changes the display's keyboard mapping, as switching the keyboard layout does, while the editor
 // keeps the focus; the key events go to the editor's window.
 TEST (EditorKeyboard, AKeyboardMappingChangedWithoutAFocusChangeIsUsedAtTheNextKey)

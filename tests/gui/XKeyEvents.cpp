@@ -128,6 +128,28 @@ bool x_key_events::heldKeysRepeatAsPressesOnly()
     return getDetectableAutoRepeat (display, &supported) && supported;
 }
 
+bool x_key_events::typeOnServer (int character, bool press)
+{
+    using FakeKeyEvent = int (*) (::Display*, unsigned int, Bool, unsigned long);
+    static juce::DynamicLibrary xtest ("libXtst.so.6");
+    const auto fakeKeyEvent = (FakeKeyEvent) xtest.getFunction ("XTestFakeKeyEvent");
+    auto* display = juceDisplay();
+
+    if (fakeKeyEvent == nullptr || display == nullptr)
+        return false;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* x = juce::X11Symbols::getInstance();
+    const auto keycode = x->xKeysymToKeycode (display, (KeySym) character);
+
+    if (keycode == 0)
+        return false;
+
+    const auto sent = fakeKeyEvent (display, keycode, press ? True : False, CurrentTime) != 0;
+    x->xFlush (display);
+    return sent;
+}
+
 int x_key_events::mapSpareKeyTo (int character)
 {
     using DisplayKeycodes = int (*) (::Display*, int*, int*);

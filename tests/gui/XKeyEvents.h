@@ -30,6 +30,12 @@ namespace x_key_events
         auto-repeat). */
     bool heldKeysRepeatAsPressesOnly();
 
+    /** Presses or releases the key that produces the character on the X server itself (the XTest
+        extension), as the user's keyboard does: the server then holds the key, and sends the
+        event to the window that has the display's keyboard focus. False when there is no key
+        for the character or no XTest. */
+    bool typeOnServer (int character, bool press);
+
     /** Gives a key that the keyboard mapping leaves unused the character (and its upper-case
         form), as a switch of keyboard layout does; returns the key's code, 0 when no key is free. */
     int mapSpareKeyTo (int character);
