@@ -53,9 +53,13 @@ void QuorvaneEditor::focusOfChildComponentChanged (FocusChangeType)
 {
     // The focus has left the window, or the window was deactivated or hidden: the key-up of a
     // held pad key would go elsewhere, so the pad is let go now. A focus that only moved to one
-    // of the controls keeps every key working.
+    // of the controls keeps every key working. A move of the pointer just before the focus left
+    // does not bring the keys back.
     if (! hasKeyboardFocus (true))
+    {
         computerKeyboard.releaseHeldPads();
+        pointerArrival.forget();
+    }
 }
 
 bool QuorvaneEditor::handleCtrlShortcut (const juce::KeyPress& key)

@@ -2,6 +2,7 @@
 
 #include "state/StateProperties.h"
 #include "state/GlobalParameters.h"
+#include "panels/XlibKeyboard.h"
 
 #include <utility>
 #include <cmath>
@@ -16,11 +17,23 @@ namespace
     {
         return juce::String (juce::CharPointer_UTF8 ("QZSE DFTG YHUJ KOLP  \xc2\xb7  MIDI C1-D#2"));
     }
+
+    /** Whether the pointer is over a part of the editor that shows: inside the editor, and the
+        window system finds the editor's window there, not one lying on top of it (a pointer seen
+        moving over the editor may have gone on, within the tick, onto such a window). */
+    bool pointerOverShowingPart (juce::Component& editor)
+    {
+        auto* peer = editor.getPeer();
+
+        return peer != nullptr && editor.getLocalBounds().contains (editor.getMouseXYRelative())
+               && xlib_keyboard::isPointerOverVisiblePartOf (peer->getNativeHandle());
+    }
 }
 
 void QuorvaneEditor::startLiveStatus()
 {
     computerKeyboard.updateLayout();
+    pointerArrival.watch (*this);
 
     startTimerHz (20);
 }
@@ -28,6 +41,7 @@ void QuorvaneEditor::startLiveStatus()
 void QuorvaneEditor::stopLiveStatus()
 {
     stopTimer();
+    pointerArrival.stopWatching();
 
     // Nothing may keep playing or stay half-open once the window is gone: a pad held with a
     // key or with the mouse is let go (neither release will come any more).
@@ -75,12 +89,17 @@ void QuorvaneEditor::timerCallback()
         followPending = false;
     }
 
-    // The pointer's place is asked last: on X11 it is a round trip to the display server, which
-    // an editor that already has the focus (the usual case while it is played) need not make.
-    if (keysButton.getToggleState() && ! hasKeyboardFocus (true)
+    // The keys follow the pointer onto the editor, as it arrives or moves over the part that
+    // shows: never while it rests there after another window took the keys (activated from the
+    // keyboard, or clicked where it lies on top of the editor). The window system is asked last,
+    // only after a move: its answers are round trips to the display server.
+    if (pointerArrival.takeArrival() && keysButton.getToggleState() && isShowing() && ! hasKeyboardFocus (true)
         && dynamic_cast<juce::TextEditor*> (juce::Component::getCurrentlyFocusedComponent()) == nullptr
-        && getLocalBounds().contains (getMouseXYRelative()))
+        && pointerOverShowingPart (*this))
         grabKeyboardFocus();
+
+    // An open menu or dialog takes the key events, the key-up of a held pad key too.
+    computerKeyboard.releasePadsWhoseKeysAreUp();
 
     undoButton.setEnabled (processorRef.getUndoHistory().canUndo());
     redoButton.setEnabled (processorRef.getUndoHistory().canRedo());

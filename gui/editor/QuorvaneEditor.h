@@ -20,6 +20,7 @@
 #include "panels/ModulePanel.h"
 #include "panels/PresetBar.h"
 #include "panels/MotionPanel.h"
+#include "panels/PointerArrival.h"
 #include "panels/PresetBrowserView.h"
 #include "panels/SliderDragCount.h"
 #include "panels/TempoLabel.h"
@@ -178,6 +179,7 @@ private:
     bool followPending = false;
     int conflictTicks = 0;
     uint32_t lastGestureChangeShown = 0; // the gesture bank's change count last shown
+    PointerArrival pointerArrival;       // the pointer's moves over the editor, for the keys to follow
 
     QuorvaneProcessor& processorRef;
 

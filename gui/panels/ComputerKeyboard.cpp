@@ -75,6 +75,10 @@ bool ComputerKeyboard::pollKeys()
         return false;
     }
 
+    // The layout may have been switched since the last key (from the keyboard, or by a program):
+    // the window system's notice of it comes before the key events typed after it.
+    updateLayout();
+
     auto& bank = processorRef.gestureBank;
     bool changed = false;
 
@@ -136,6 +140,18 @@ void ComputerKeyboard::releaseHeldPads()
     for (int i = 0; i < numPads; ++i)
     {
         if (padKeyDown[(size_t) i])
+        {
+            padKeyDown[(size_t) i] = false;
+            processorRef.engine.pushPadEvent (i, false);
+        }
+    }
+}
+
+void ComputerKeyboard::releasePadsWhoseKeysAreUp()
+{
+    for (int i = 0; i < numPads; ++i)
+    {
+        if (padKeyDown[(size_t) i] && ! isKeyDown (processorRef.gestureBank.getPadKey (i), true))
         {
             padKeyDown[(size_t) i] = false;
             processorRef.engine.pushPadEvent (i, false);

@@ -40,11 +40,16 @@ public:
     /** The focus went away: keys held now are taken as already seen. */
     void focusLost();
 
-    /** Looks up which of the polled characters the current keyboard layout has a key for. */
+    /** Looks up which of the polled characters the current keyboard layout has a key for; each
+        poll does, so a layout switched while the editor has the focus is used at the next key. */
     void updateLayout();
 
     /** Lets go every pad held with a key: its release will not be seen as one any more. */
     void releaseHeldPads();
+
+    /** Lets go every pad whose key has come up: for a key-up that went elsewhere (to an open
+        menu or dialog, which takes the key events while the editor keeps the focus). */
+    void releasePadsWhoseKeysAreUp();
 
 private:
     friend struct QuorvaneEditorTestAccess;

@@ -19,6 +19,10 @@ void KeyboardLayout::update (const std::vector<int>& keyCodes)
 
 std::vector<bool> KeyboardLayout::systemLookup (const std::vector<int>& keyCodes)
 {
+    // The connection JUCE reads the key state through, and the mapping it has taken up.
+    if (auto answers = xlib_keyboard::findKeys (keyCodes); ! answers.empty() || keyCodes.empty())
+        return answers;
+
     using OpenDisplay = void* (*) (const char*);
     using CloseDisplay = int (*) (void*);
     using KeysymToKeycode = unsigned char (*) (void*, unsigned long);
@@ -30,8 +34,8 @@ std::vector<bool> KeyboardLayout::systemLookup (const std::vector<int>& keyCodes
     if (openDisplay == nullptr || closeDisplay == nullptr || keysymToKeycode == nullptr)
         return {};
 
-    // The display JUCE opens: the one DISPLAY names, else the local one. A connection of our
-    // own reads the server's current mapping.
+    // Before JUCE has a connection: the display it would open, the one DISPLAY names, else the
+    // local one.
     auto* display = openDisplay (nullptr);
 
     if (display == nullptr)

@@ -23,8 +23,9 @@ public:
     /** False only when the last update found no key for the character. */
     bool hasKey (int keyCode) const noexcept { return ! withoutKey.contains (keyCode); }
 
-    /** The system's answer: on Linux, whether the X server's keyboard mapping has a key
-        for the character (as JUCE looks it up); elsewhere no answer. */
+    /** The system's answer: on Linux, whether the X keyboard mapping has a key for the
+        character as JUCE looks it up, through JUCE's own connection when it has one (cheap
+        enough for every key event); elsewhere no answer. */
     static std::vector<bool> systemLookup (const std::vector<int>& keyCodes);
 
     /** The lookup `update` uses; the tests put their own here. */

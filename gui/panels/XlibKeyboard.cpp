@@ -59,6 +59,63 @@ bool xlib_keyboard::isKeyHeld (int keyCode)
     return (keys[key >> 3] & (1 << (key & 7))) != 0;
 }
 
+std::vector<bool> xlib_keyboard::findKeys (const std::vector<int>& keyCodes)
+{
+    auto* display = juceDisplay();
+
+    if (display == nullptr)
+        return {};
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* x = juce::X11Symbols::getInstance();
+    std::vector<bool> answers;
+    answers.reserve (keyCodes.size());
+
+    for (const int keyCode : keyCodes)
+    {
+        // Special keys (JUCE's extended-key bit) are not polled by the editor and always have a
+        // key; characters go to X as key symbols.
+        const bool special = keyCode < 0 || keyCode >= 0x10000;
+        answers.push_back (special || x->xKeysymToKeycode (display, (KeySym) keyCode) != 0);
+    }
+
+    return answers;
+}
+
+bool xlib_keyboard::isPointerOverVisiblePartOf (void* nativeWindow)
+{
+    auto* display = juceDisplay();
+
+    if (display == nullptr || nativeWindow == nullptr)
+        return true;
+
+    juce::XWindowSystemUtilities::ScopedXLock lock;
+    auto* x = juce::X11Symbols::getInstance();
+    const auto target = (::Window) nativeWindow;
+
+    // From the screen down, the window under the pointer at each level: a window manager's
+    // frame, then the program's window, then any inside it. A window lying on top of ours is
+    // found in its place.
+    ::Window window = x->xDefaultRootWindow (display);
+
+    while (window != None)
+    {
+        if (window == target)
+            return true;
+
+        ::Window root = None, child = None;
+        int rootX = 0, rootY = 0, x0 = 0, y0 = 0;
+        unsigned int buttons = 0;
+
+        if (! x->xQueryPointer (display, window, &root, &child, &rootX, &rootY, &x0, &y0, &buttons))
+            return false; // the pointer is on another screen
+
+        window = child;
+    }
+
+    return false;
+}
+
 #else
 
 void* xlib_keyboard::function (const char*)
@@ -74,6 +131,16 @@ bool xlib_keyboard::repeatHeldKeysAsPressesOnly()
 bool xlib_keyboard::isKeyHeld (int)
 {
     return false;
+}
+
+std::vector<bool> xlib_keyboard::findKeys (const std::vector<int>&)
+{
+    return {};
+}
+
+bool xlib_keyboard::isPointerOverVisiblePartOf (void*)
+{
+    return true;
 }
 
 #endif

@@ -282,3 +282,193 @@ TEST (EditorKeyboard, APadKeyDuringAKnobDragPlaysItsPadAndTheDragStaysOnItsGestu
     EXPECT_EQ (frequencyOf (1), playedBefore);
     EXPECT_NEAR (f.processor.apvts.getRawParameterValue (ringModFrequency.id)->load(), playedBefore, 0.05f);
 }
+
+//==============================================================================
+// A key-up that comes while a popup menu is open goes to the menu, and the menu closes
+// without a choice (a click outside it, on an empty part of the editor): the pad its key held
+// is let go all the same. X events go to the editor's window, read through JUCE's key state;
+// the window never takes the display's focus.
+TEST (EditorKeyboard, APadKeyComingUpWhileAMenuIsOpenLetsGoOfItsPadWhenTheMenuIsDismissed)
+{
+    struct Case
+    {
+        const char* what;
+        std::function<void (QuorvaneEditor&)> openMenu;
+    };
+
+    const Case cases[] = {
+        { "the Length box's list", [] (QuorvaneEditor& e) { Access::lengthBox (e).showPopup(); } },
+        { "a knob's learn menu", [] (QuorvaneEditor& e) { Access::openKnobLearnMenu (e, 0); } },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        KeyboardFixture f;
+        auto& e = *f.editor;
+        Access::setKeyState (e, &juce::KeyPress::isKeyCurrentlyDown);
+        Access::setHeldKeyState (e, &xlib_keyboard::isKeyHeld); // sent events hold no key on the server
+        Access::setKeyboardLayout (e, &KeyboardLayout::systemLookup);
+        Access::stopTicking (e);
+        e.addToDesktop (0);
+        e.setVisible (true);
+
+        Events events;
+        const auto waitForEvents = [&] (const Events& expected, bool ticking)
+        {
+            return testing_support::pumpMessagesUntil (
+                [&]
+                {
+                    x_key_events::wakeForQueuedEvents (e);
+
+                    if (ticking)
+                        Access::tick (e);
+
+                    for (const auto& event : f.takePadEvents())
+                        events.push_back (event);
+
+                    return events == expected;
+                });
+        };
+
+        ASSERT_TRUE (x_key_events::send (e, 'Q', true, 1000));
+        ASSERT_TRUE (waitForEvents ({ { 0, true } }, false));
+
+        c.openMenu (e);
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [] { return juce::Component::getCurrentlyModalComponent() != nullptr; }));
+
+        ASSERT_TRUE (x_key_events::send (e, 'Q', false, 1100));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [&]
+            {
+                x_key_events::wakeForQueuedEvents (e);
+                return ! juce::KeyPress::isKeyCurrentlyDown ('Q');
+            }));
+
+        // A click on the editor's top-left corner (the chassis) dismisses the menu.
+        auto* peer = e.getPeer();
+        const auto corner = peer->globalToLocal (e.localPointToGlobal (juce::Point<float> (3.0f, 3.0f)));
+        const auto click = [&] (juce::ModifierKeys buttons)
+        {
+            peer->handleMouseEvent (juce::MouseInputSource::InputSourceType::mouse, corner, buttons,
+                                    juce::MouseInputSource::defaultPressure, juce::MouseInputSource::defaultOrientation,
+                                    juce::Time::currentTimeMillis());
+        };
+        click (juce::ModifierKeys (juce::ModifierKeys::leftButtonModifier));
+        click ({});
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [] { return juce::Component::getCurrentlyModalComponent() == nullptr; }));
+
+        EXPECT_TRUE (waitForEvents ({ { 0, true }, { 0, false } }, true)) << "pad events: " << events.size();
+
+        e.removeFromDesktop();
+    }
+}
+
+//==============================================================================
+// Takes the display's keyboard focus and holds keys on the X server, as the user's keyboard does:
+// the key events come from the server and the editor's poll asks the server which keys it holds.
+TEST (EditorKeyboard, KeysHeldOnTheServerPlayAPadOfTheFocusedEditorUntilTheyComeUp)
+{
+    KeyboardFixture f;
+    auto& e = *f.editor;
+    Access::setKeyState (e, &juce::KeyPress::isKeyCurrentlyDown);
+    Access::setHeldKeyState (e, &xlib_keyboard::isKeyHeld);
+    Access::setKeyboardLayout (e, &KeyboardLayout::systemLookup);
+    Access::stopTicking (e);
+    e.addToDesktop (0);
+    e.setVisible (true);
+    ASSERT_TRUE (editor_testing::takeKeyboardFocus (e));
+
+    Events events;
+    const auto waitFor = [&] (const Events& expected)
+    {
+        return testing_support::pumpMessagesUntil (
+            [&]
+            {
+                x_key_events::wakeForQueuedEvents (e);
+
+                for (const auto& event : f.takePadEvents())
+                    events.push_back (event);
+
+                return events == expected;
+            });
+    };
+
+    ASSERT_FALSE (xlib_keyboard::isKeyHeld ('Q'));
+    ASSERT_TRUE (x_key_events::typeOnServer ('Q', true));
+    EXPECT_TRUE (waitFor ({ { 0, true } }));
+    EXPECT_TRUE (xlib_keyboard::isKeyHeld ('Q'));
+
+    // A release that the server does not hold the key up for (half of a repeat) keeps the pad.
+    int readsBefore = keyStateReads;
+    Access::setKeyState (e, &countedJuceKeyIsDown);
+    ASSERT_TRUE (x_key_events::send (e, 'Q', false, juce::Time::getMillisecondCounter()));
+    ASSERT_TRUE (testing_support::pumpMessagesUntil (
+        [&]
+        {
+            x_key_events::wakeForQueuedEvents (e);
+            return keyStateReads != readsBefore;
+        }));
+    EXPECT_FALSE (juce::KeyPress::isKeyCurrentlyDown ('Q'));
+    EXPECT_TRUE (f.takePadEvents().empty());
+
+    ASSERT_TRUE (x_key_events::typeOnServer ('Q', false));
+    EXPECT_TRUE (waitFor ({ { 0, true }, { 0, false } }));
+    EXPECT_FALSE (xlib_keyboard::isKeyHeld ('Q'));
+
+    e.removeFromDesktop();
+}
+
+//==============================================================================
+// Changes the display's keyboard mapping, as switching the keyboard layout does, while the editor
+// keeps the focus; the key events go to the editor's window.
+TEST (EditorKeyboard, AKeyboardMappingChangedWithoutAFocusChangeIsUsedAtTheNextKey)
+{
+    KeyboardFixture f;
+    auto& e = *f.editor;
+    Access::setKeyState (e, &countedJuceKeyIsDown);
+    Access::setKeyboardLayout (e, &KeyboardLayout::systemLookup);
+    Access::stopTicking (e);
+    e.addToDesktop (0);
+    e.setVisible (true);
+
+    constexpr int accentedE = 0xe9;
+    ASSERT_FALSE (x_key_events::juceHasKeyFor (accentedE)) << "the display starts with a US layout";
+
+    const int key = x_key_events::mapSpareKeyTo (accentedE);
+    ASSERT_NE (key, 0);
+    ASSERT_TRUE (testing_support::pumpMessagesUntil (
+        [&]
+        {
+            x_key_events::wakeForQueuedEvents (e);
+            return x_key_events::juceHasKeyFor (accentedE);
+        }));
+
+    const auto sendAndWait = [&] (int character, bool press, unsigned long serverTime)
+    {
+        const int readsBefore = keyStateReads;
+        ASSERT_TRUE (x_key_events::send (e, character, press, serverTime));
+        ASSERT_TRUE (testing_support::pumpMessagesUntil (
+            [&]
+            {
+                x_key_events::wakeForQueuedEvents (e);
+                return keyStateReads != readsBefore;
+            }));
+    };
+
+    sendAndWait (accentedE, true, 1000);
+    EXPECT_EQ (f.bank(), 2);
+    sendAndWait (accentedE, false, 1100);
+
+    x_key_events::unmapKey (key);
+    EXPECT_TRUE (testing_support::pumpMessagesUntil (
+        [&]
+        {
+            x_key_events::wakeForQueuedEvents (e);
+            return ! x_key_events::juceHasKeyFor (accentedE);
+        }));
+
+    e.removeFromDesktop();
+}

@@ -388,3 +388,57 @@ TEST (EditorKeyboard, CtrlShortcutsActOnThePadUnderThePointerNotTheFocusedOne)
 
     f.editor->removeFromDesktop();
 }
+
+namespace
+{
+    /** A keyboard layout the test switches: French (the accented bank key has a key) or US. */
+    bool frenchLayout = false;
+
+    std::vector<bool> switchableLayout (const std::vector<int>& keyCodes)
+    {
+        std::vector<bool> answers;
+
+        for (const int keyCode : keyCodes)
+            answers.push_back (frenchLayout || (keyCode != 0xe9 && keyCode != 0xc9));
+
+        return answers;
+    }
+
+    /** Keys as JUCE 7 reads them under the switchable layout: a character without a key reads
+        as held (a byte of its key state that no key event sets). */
+    bool switchableKeyIsDown (int keyCode)
+    {
+        const bool hasKey = switchableLayout ({ keyCode })[0];
+        return hasKey ? keysDown.count (keyCode) > 0 : true;
+    }
+}
+
+TEST (EditorKeyboard, ALayoutSwitchedWithoutAFocusChangeIsUsedAtTheNextKey)
+{
+    KeyboardFixture f;
+    auto& e = *f.editor;
+    frenchLayout = false;
+    Access::setKeyState (e, &switchableKeyIsDown);
+    Access::setKeyboardLayout (e, &switchableLayout);
+
+    const auto pressAndRelease = [&f] (int key)
+    {
+        f.setKey (key, true);
+        f.setKey (key, false);
+    };
+
+    pressAndRelease ('X');
+    EXPECT_EQ (f.bank(), 1);
+
+    frenchLayout = true; // switched while the editor keeps the focus
+    pressAndRelease (0xe9);
+    EXPECT_EQ (f.bank(), 2) << "the French layout's accented key";
+    pressAndRelease ('&');
+    EXPECT_EQ (f.bank(), 1);
+
+    frenchLayout = false; // and back: the accented key is gone, and its character reads as held
+    pressAndRelease ('Q');
+    pressAndRelease ('A');
+    EXPECT_EQ (f.bank(), 1);
+    EXPECT_EQ (f.takePadEvents(), (Events { { 0, true }, { 0, false } }));
+}

@@ -71,6 +71,7 @@ struct QuorvaneEditorTestAccess
     static std::function<void (int)> bankMenuHandler (E& e, int bank) { return e.bankMenuHandler (bank); }
     static juce::PopupMenu knobMenu (E& e, int target) { return e.createKnobLearnMenu (target); }
     static std::function<void (int)> knobMenuHandler (E& e, int target) { return e.knobMenuHandler (target); }
+    static void openKnobLearnMenu (E& e, int target) { e.openKnobLearnMenu (target); }
     static juce::String mappingText (int mapping) { return E::mappingText (mapping); }
 
     // Live status and keyboard

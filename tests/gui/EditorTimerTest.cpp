@@ -5,6 +5,8 @@
 
 #include "EditorTestSupport.h"
 #include "PresetBrowserViewTestAccess.h"
+#include "XKeyEvents.h"
+#include "panels/XlibKeyboard.h"
 
 #include <thread>
 
@@ -648,4 +650,85 @@ TEST (EditorTimer, TheTempoLabelDoesNothingWithTheHostTempo)
     EXPECT_DOUBLE_EQ (f.bpm(), 120.0);
     EXPECT_EQ (gestures.begun, 0);
     EXPECT_EQ (gestures.ended, 0);
+}
+
+//==============================================================================
+// Takes the display's keyboard focus and moves its pointer. A window of the program's own lies
+// on the editor's top-left corner, as another program's window would; it takes the keys as a
+// window activated from the keyboard does (Alt+Tab), without the pointer moving.
+TEST (EditorTimer, TheKeysFollowThePointerOntoTheVisibleEditorAndAreNotTakenBackFromTheFocusedWindow)
+{
+    EditorFixture f;
+    auto& e = *f.editor;
+    Access::stopTicking (e);
+    e.setTopLeftPosition (40, 40);
+    e.addToDesktop (0);
+    e.setVisible (true);
+
+    juce::Component otherWindow;
+    otherWindow.setWantsKeyboardFocus (true);
+    otherWindow.setBounds (e.getScreenX(), e.getScreenY(), 300, 200);
+    otherWindow.addToDesktop (0);
+    otherWindow.setVisible (true);
+    x_key_events::raise (otherWindow);
+
+    // Each move is made again until the display finds the pointer over the window (one that the
+    // display does not show yet gets no report of a pointer that came before it), and every
+    // report of it is handled before a tick.
+    const auto moveTo = [&] (juce::Point<int> screenPosition, juce::Component& window)
+    {
+        int step = 0;
+        return testing_support::pumpMessagesUntil (
+                   [&]
+                   {
+                       juce::Desktop::setMousePosition (screenPosition.translated (step++ % 2, 0));
+                       return xlib_keyboard::isPointerOverVisiblePartOf (window.getPeer()->getNativeHandle());
+                   })
+               && testing_support::pumpMessagesUntil ([&] { return x_key_events::allEventsHandled (e); });
+    };
+
+    const auto moveOntoTheEditorUntilItHasTheKeys = [&] (juce::Point<int> screenPosition)
+    {
+        return testing_support::pumpMessagesUntil (
+            [&]
+            {
+                if (! moveTo (screenPosition, e))
+                    return false;
+
+                Access::tick (e);
+                screenPosition += { 1, 0 };
+                return e.hasKeyboardFocus (true);
+            });
+    };
+
+    const auto visiblePart = e.getScreenBounds().getCentre();
+    const auto coveredPart = otherWindow.getScreenBounds().getCentre();
+
+    EXPECT_TRUE (moveOntoTheEditorUntilItHasTheKeys (visiblePart)) << "the pointer arrived on the editor";
+
+    // Another window takes the keys; the pointer rests over the editor.
+    ASSERT_TRUE (editor_testing::takeKeyboardFocus (otherWindow));
+
+    for (int i = 0; i < 5; ++i)
+    {
+        testing_support::pumpMessages (5);
+        Access::tick (e);
+        EXPECT_TRUE (otherWindow.hasKeyboardFocus (false)) << "tick " << i;
+        EXPECT_FALSE (e.hasKeyboardFocus (true)) << "tick " << i;
+    }
+
+    // The pointer crosses the editor onto the part of it that the other window hides, within
+    // one tick: it is over the other window when the tick comes, and that window keeps the keys.
+    ASSERT_TRUE (moveTo (visiblePart.translated (0, 20), e));
+    ASSERT_TRUE (moveTo (coveredPart, otherWindow));
+    Access::tick (e);
+    EXPECT_TRUE (otherWindow.hasKeyboardFocus (false));
+    EXPECT_FALSE (e.hasKeyboardFocus (true));
+
+    // Back onto the part that shows: the keys follow again.
+    EXPECT_TRUE (moveOntoTheEditorUntilItHasTheKeys (visiblePart.translated (10, 10)))
+        << "the pointer moved back onto the editor";
+
+    otherWindow.removeFromDesktop();
+    e.removeFromDesktop();
 }

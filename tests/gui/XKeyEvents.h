@@ -17,7 +17,32 @@ namespace x_key_events
         sends the component's window an event that JUCE ignores when such events wait. */
     void wakeForQueuedEvents (juce::Component& onDesktop);
 
+    /** Puts the component's window on top of the others on the display (without a window
+        manager, JUCE's toFront does not). */
+    void raise (juce::Component& onDesktop);
+
+    /** Whether every event the server has sent so far (up to a round trip now) has been read
+        and handed on: pump the message loop until it says so, and the window system's reports
+        of what happened before are all in. */
+    bool allEventsHandled (juce::Component& onDesktop);
+
     /** Whether JUCE's X connection has held keys repeated as presses alone (XKB's detectable
         auto-repeat). */
     bool heldKeysRepeatAsPressesOnly();
+
+    /** Presses or releases the key that produces the character on the X server itself (the XTest
+        extension), as the user's keyboard does: the server then holds the key, and sends the
+        event to the window that has the display's keyboard focus. False when there is no key
+        for the character or no XTest. */
+    bool typeOnServer (int character, bool press);
+
+    /** Gives a key that the keyboard mapping leaves unused the character (and its upper-case
+        form), as a switch of keyboard layout does; returns the key's code, 0 when no key is free. */
+    int mapSpareKeyTo (int character);
+
+    /** Takes the character away from the key again. */
+    void unmapKey (int keyCode);
+
+    /** Whether the test program's X connection (JUCE's) has a key for the character now. */
+    bool juceHasKeyFor (int character);
 }
