@@ -44,6 +44,10 @@ public:
         wetMix.rampTo (juce::jlimit (0.0f, 1.0f, mix));
     }
 
+    /** Moves the mix to a new value in a straight line over the next stretch processed,
+        leaving the resolution as it is. */
+    void rampMixTo (float mix) noexcept { wetMix.rampTo (juce::jlimit (0.0f, 1.0f, mix)); }
+
     /** Settings of the destroy stage for a destroy amount of 0..1: from nearly 16 bits
         without hold just above the threshold to 3 bits held for 21 samples at 1. */
     void setDestroyAmount (float destroyAmount) noexcept

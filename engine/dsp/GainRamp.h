@@ -1,8 +1,8 @@
 #pragma once
 
-/** A gain that the voice sets once per stretch and that moves to each new value in a straight
-    line over the next stretch processed, instead of stepping at its first sample: a gain that
-    follows the motion curve would otherwise buzz at the block rate. */
+/** A gain that the voice sets once per stretch (or per piece of one) and that moves to each new
+    value in a straight line over the next stretch processed, instead of stepping at its first
+    sample: a gain that follows the motion curve would otherwise buzz at the block rate. */
 class GainRamp
 {
 public:

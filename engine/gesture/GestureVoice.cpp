@@ -24,6 +24,11 @@ namespace
 
     constexpr float halfPi = 3.1415927f * 0.5f;
 
+    // A gain that follows the motion curve takes the curve's value every this many samples of
+    // the gesture and glides in a straight line between them. The points lie on the gesture's
+    // own time line, not on the blocks, so that every buffer size gives the same gains.
+    constexpr int motionStepSamples = 32;
+
     float clamp01 (float x) noexcept
     {
         return juce::jlimit (0.0f, 1.0f, x);
@@ -66,6 +71,7 @@ void GestureVoice::prepare (double newSampleRate, int newMaxBlockSize, int numCh
     for (auto* buffers : { work, wet, reverbScratch, tailScratch })
         for (int c = 0; c < 2; ++c)
             buffers[c].assign ((size_t) maxBlockSize, 0.0f);
+    wetGains.assign ((size_t) maxBlockSize, 0.0f);
     silence.assign ((size_t) maxBlockSize, 0.0f);
     for (auto& buffer : history)
         buffer.assign ((size_t) std::max (pitchShifter.getHistorySamples(), flanger.getLineSamples()), 0.0f);
@@ -119,6 +125,7 @@ void GestureVoice::reset() noexcept
     fadeOutRead = fadeOutEnd = 0;
     progress.store (0.0f);
     wetGain.jumpTo (1.0f);
+    movingGainTarget = targetOff;
     stretchRendered = false;
 
     stutterOn = divideOn = gateOn = pitchOn = filterOn = flangerOn = driveOn = ringOn = crushOn = tapeOn = delayOn =
@@ -360,21 +367,89 @@ void GestureVoice::refresh (const float* newValues) noexcept
 }
 
 //==============================================================================
+float GestureVoice::motionDepth() const noexcept
+{
+    return clamp01 (values[gesture_value::motionAmount] * 0.01f * movementFactor);
+}
+
+float GestureVoice::motionCurveAt (double p) const noexcept
+{
+    return motion_curve::value (choiceIndex (values[gesture_value::motionShape], 255),
+                                choiceIndex (values[gesture_value::motionDirection], 255), p, randomSeed);
+}
+
+float GestureVoice::motionFactorAtPosition (std::int64_t position) const noexcept
+{
+    // Straight between the curve's points, which lie every motionStepSamples from the start.
+    const auto progressAt = [this] (std::int64_t samples)
+    { return juce::jlimit (0.0, 1.0, (double) samples / (double) lengthSamples); };
+    const float a = motionDepth();
+    const auto point = position - position % motionStepSamples;
+    const float before = 1.0f - a + a * motionCurveAt (progressAt (point));
+    if (point == position)
+        return before;
+
+    const float after = 1.0f - a + a * motionCurveAt (progressAt (point + motionStepSamples));
+    return before + (after - before) * (float) (position - point) / (float) motionStepSamples;
+}
+
+float GestureVoice::motionGainFor (int target, float factor) const noexcept
+{
+    switch (target)
+    {
+        case targetGateDepth: return values[gesture_value::gateDepth] * 0.01f * factor;
+        case targetCrushMix: return values[gesture_value::crushMix] * 0.01f * factor;
+        case targetDelayMix: return clamp01 (factor * spaceFactor * values[gesture_value::delayMix] * 0.01f);
+        default: return factor; // the volume
+    }
+}
+
+void GestureVoice::rampMovingGainTo (float factor) noexcept
+{
+    const float gain = motionGainFor (movingGainTarget, factor);
+    switch (movingGainTarget)
+    {
+        case targetGateDepth: gate.rampDepthTo (gain); break;
+        case targetCrushMix: crusher.rampMixTo (gain); break;
+        case targetDelayMix: tails->delay.rampWetLevelTo (gain); break;
+        case targetVolume: wetGain.rampTo (gain); break;
+        default: break;
+    }
+}
+
+template <typename RenderPiece>
+void GestureVoice::followMotion (int startSample, int numSamples, RenderPiece&& renderPiece) noexcept
+{
+    // The stretch in pieces that end on the curve's points (or the stretch's end): over each
+    // the moving gain glides to the curve's value where the piece ends.
+    const int end = startSample + numSamples;
+    for (int first = startSample; first < end;)
+    {
+        const auto position = elapsedSamples + (first - startSample);
+        const int last = (int) std::min<std::int64_t> (end, first + motionStepSamples - position % motionStepSamples);
+        rampMovingGainTo (motionFactorAtPosition (elapsedSamples + (last - startSample)));
+        renderPiece (first, last - first);
+        first = last;
+    }
+}
+
 void GestureVoice::controlUpdate (double p, bool rampGains) noexcept
 {
     // The gains that follow the motion curve ramp over each stretch from their last value,
-    // so that they do not step once per block; a start takes its own values at once.
+    // so that they do not step once per block; a start takes its own values at once. While
+    // the motion moves one of them, the stretch's rendering walks it along the curve.
     const float M = movementFactor;
-    const float a = clamp01 (values[gesture_value::motionAmount] * 0.01f * M);
+    const float a = motionDepth();
     const int target = values[gesture_value::motionTarget] >= 1.0f
                            ? (int) std::min (values[gesture_value::motionTarget], 6.0f)
                            : targetOff;
-    const float c =
-        target == targetOff
-            ? 0.5f
-            : motion_curve::value (choiceIndex (values[gesture_value::motionShape], 255),
-                                   choiceIndex (values[gesture_value::motionDirection], 255), p, randomSeed);
+    const float c = target == targetOff ? 0.5f : motionCurveAt (p);
     const float u = 1.0f - a + a * c;
+    const auto factorFor = [&] (int module) { return target == module ? u : 1.0f; };
+
+    const bool targetOn = (target == targetGateDepth && gateOn) || (target == targetCrushMix && crushOn)
+                          || (target == targetDelayMix && delayOn) || target == targetVolume;
+    movingGainTarget = a > 0.0f && targetOn ? target : targetOff;
 
     if (stutterOn)
     {
@@ -391,7 +466,7 @@ void GestureVoice::controlUpdate (double p, bool rampGains) noexcept
     if (gateOn)
     {
         gate.setStepSamples (gateStepSamples);
-        const float depth = values[gesture_value::gateDepth] * 0.01f * (target == targetGateDepth ? u : 1.0f);
+        const float depth = motionGainFor (targetGateDepth, factorFor (targetGateDepth));
         if (rampGains)
             gate.rampDepthTo (depth);
         else
@@ -445,7 +520,7 @@ void GestureVoice::controlUpdate (double p, bool rampGains) noexcept
     if (crushOn)
     {
         const float bits = values[gesture_value::crushBits], rate = values[gesture_value::crushRate];
-        const float mix = values[gesture_value::crushMix] * 0.01f * (target == targetCrushMix ? u : 1.0f);
+        const float mix = motionGainFor (targetCrushMix, factorFor (targetCrushMix));
         if (rampGains)
             crusher.setParametersRampingMix (bits, rate, mix);
         else
@@ -461,8 +536,7 @@ void GestureVoice::controlUpdate (double p, bool rampGains) noexcept
         delay.setDelaySamples (juce::jlimit (1, std::max (1, delay.getLineSamples() - 1), delayStepSamples));
         delay.setFeedback (juce::jlimit (0.0f, 0.95f, values[gesture_value::delayFeedback] * 0.01f));
         delay.setFilterFrequency (values[gesture_value::delayFilterFreq]);
-        const float level =
-            clamp01 ((target == targetDelayMix ? u : 1.0f) * spaceFactor * values[gesture_value::delayMix] * 0.01f);
+        const float level = motionGainFor (targetDelayMix, factorFor (targetDelayMix));
         if (rampGains)
             delay.rampWetLevelTo (level);
         else
@@ -478,7 +552,7 @@ void GestureVoice::controlUpdate (double p, bool rampGains) noexcept
         reverb.setSendLevel (clamp01 (values[gesture_value::reverbMix] * 0.01f * spaceFactor));
     }
 
-    const float volume = target == targetVolume ? u : 1.0f;
+    const float volume = motionGainFor (targetVolume, factorFor (targetVolume));
     if (rampGains)
         wetGain.rampTo (volume);
     else
@@ -490,6 +564,7 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
                                   int numSamples) noexcept
 {
     stretchRendered = false;
+    movingGainTarget = targetOff; // until the control update finds one
     numSamples = std::min (numSamples, maxBlockSize - startSample);
     if (! isActive() || numSamples <= 0 || startSample < 0)
         return;
@@ -505,6 +580,15 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
 
     float* workChannels[2] = { work[0].data(), work[1].data() };
 
+    // Runs a stage over the stretch; when the motion moves its gain, in pieces along the curve.
+    const auto renderMoving = [&] (int target, auto&& render)
+    {
+        if (movingGainTarget == target)
+            followMotion (startSample, numSamples, render);
+        else
+            render (startSample, numSamples);
+    };
+
     if (rendering)
     {
         controlUpdate (p, true);
@@ -517,7 +601,8 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
         divideBuffer.process (workChannels, ch, startSample, numSamples);
 
         if (gateOn)
-            gate.process (workChannels, ch, startSample, numSamples, elapsedSamples);
+            renderMoving (targetGateDepth, [&] (int first, int count)
+                          { gate.process (workChannels, ch, first, count, elapsedSamples + (first - startSample)); });
         if (pitchOn)
         {
             pitchShifter.process (workChannels, ch, startSample, numSamples);
@@ -533,7 +618,8 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
         if (ringOn)
             ringModulator.process (workChannels, ch, startSample, numSamples);
         if (crushOn)
-            crusher.process (workChannels, ch, startSample, numSamples);
+            renderMoving (targetCrushMix,
+                          [&] (int first, int count) { crusher.process (workChannels, ch, first, count); });
         if (driveOn)
             drive.process (workChannels, ch, startSample, numSamples);
         if (tapeOn)
@@ -549,9 +635,21 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
             std::fill (workChannels[c] + startSample, workChannels[c] + end, 0.0f);
     }
 
+    // The wet gain of each sample (silence when nothing was rendered).
+    float* gains = wetGains.data();
+    if (rendering)
+        renderMoving (targetVolume,
+                      [&] (int first, int count)
+                      {
+                          const auto line = wetGain.next (count);
+                          for (int k = 0; k < count; ++k)
+                              gains[first + k] = line.at (k);
+                      });
+    else
+        std::fill (gains + startSample, gains + end, 0.0f);
+
     // Equal-power wet fade. While the fade stands still its gains are constant; while it moves,
     // its gains are found for a run of samples at a time (the sine and cosine vectorise).
-    const auto gain = rendering ? wetGain.next (numSamples) : GainRamp::Line { 0.0f, 0.0f };
     int i = startSample;
 
     while (i < end && fadeGain != playTarget)
@@ -571,7 +669,7 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
         {
             float s, c;
             fast_math::sinCos (fades[k] * halfPi, s, c);
-            sines[k] = s * gain.at (i + k - startSample);
+            sines[k] = s * gains[i + k];
             cosines[k] = c;
         }
 
@@ -609,12 +707,12 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
             {
                 float* w = wet[(size_t) c].data();
                 for (int j = i; j < end; ++j)
-                    w[j] = source[j] * (sine * gain.at (j - startSample));
+                    w[j] = source[j] * (sine * gains[j]);
             }
 
             if (fadeGain > 0.0f)
                 for (int j = i; j < end; ++j)
-                    out[j] = k * out[j] + source[j] * (sine * gain.at (j - startSample));
+                    out[j] = k * out[j] + source[j] * (sine * gains[j]);
         }
     }
 }
@@ -632,14 +730,15 @@ void GestureVoice::addTails (float* const* outputs, int numChannels, int startSa
     if ((delayOn || reverbOn) && tailSamples > 0)
     {
         const float* wetChannels[2] = { wet[0].data(), wet[1].data() };
-        runTails (*tails, delayOn, reverbOn, wetChannels, tailSamples, fadedOut, outputs, ch, startSample, numSamples);
+        runTails (*tails, delayOn, reverbOn, wetChannels, tailSamples, fadedOut, movingGainTarget == targetDelayMix,
+                  outputs, ch, startSample, numSamples);
     }
 
     if (ringOutSamples > 0)
     {
         const float* silent[2] = { silence.data(), silence.data() };
-        runTails (*ringOut, ringOutDelayOn, ringOutReverbOn, silent, ringOutSamples, true, outputs, ch, startSample,
-                  numSamples);
+        runTails (*ringOut, ringOutDelayOn, ringOutReverbOn, silent, ringOutSamples, true, false, outputs, ch,
+                  startSample, numSamples);
         ringOutSamples = std::max<std::int64_t> (0, ringOutSamples - numSamples);
     }
 
@@ -657,8 +756,8 @@ void GestureVoice::addTails (float* const* outputs, int numChannels, int startSa
 }
 
 void GestureVoice::runTails (TailModules& set, bool withDelay, bool withReverb, const float* const* source,
-                             std::int64_t samplesLeft, bool ending, float* const* outputs, int ch, int startSample,
-                             int numSamples) noexcept
+                             std::int64_t samplesLeft, bool ending, bool delayFollowsMotion, float* const* outputs,
+                             int ch, int startSample, int numSamples) noexcept
 {
     // The last stretch of the tails fades to silence instead of stopping dead.
     const bool endingTails = ending && samplesLeft - numSamples < tailFadeSamples;
@@ -671,7 +770,12 @@ void GestureVoice::runTails (TailModules& set, bool withDelay, bool withReverb, 
 
     if (withDelay)
     {
-        set.delay.process (source, destination, ch, startSample, numSamples);
+        const auto renderDelay = [&] (int first, int count)
+        { set.delay.process (source, destination, ch, first, count); };
+        if (delayFollowsMotion)
+            followMotion (startSample, numSamples, renderDelay);
+        else
+            renderDelay (startSample, numSamples);
         set.delayUsed = true;
     }
 

@@ -125,6 +125,13 @@ private:
     };
 
     void controlUpdate (double p, bool rampGains) noexcept;
+    float motionDepth() const noexcept;
+    float motionCurveAt (double p) const noexcept;
+    float motionFactorAtPosition (std::int64_t position) const noexcept;
+    float motionGainFor (int target, float factor) const noexcept;
+    void rampMovingGainTo (float factor) noexcept;
+    template <typename RenderPiece>
+    void followMotion (int startSample, int numSamples, RenderPiece&& renderPiece) noexcept;
     void clearEffectMemory() noexcept;
     void restartModuleMemories (bool pitchWasRunning, bool filterWasRunning, bool flangerWasRunning,
                                 int samplesAfterStart) noexcept;
@@ -133,7 +140,8 @@ private:
     void letTailsRingOut() noexcept;
     void renderRingOutFade() noexcept;
     void runTails (TailModules&, bool withDelay, bool withReverb, const float* const* source, std::int64_t samplesLeft,
-                   bool ending, float* const* outputs, int ch, int startSample, int numSamples) noexcept;
+                   bool ending, bool delayFollowsMotion, float* const* outputs, int ch, int startSample,
+                   int numSamples) noexcept;
     void addRingOutFade (float* const* outputs, int ch, int startSample, int numSamples) noexcept;
 
     const CaptureBuffer* capture = nullptr;
@@ -173,6 +181,10 @@ private:
     float spaceFactor = 1.0f;
     float destroyAmount = 0.0f;
     GainRamp wetGain; // the motion target Volume sets it
+
+    // The gain that follows the motion curve within the stretch being rendered (a motion
+    // target with a depth above 0 whose module is on), else 0. Set by the control update.
+    int movingGainTarget = 0;
     std::uint32_t randomSeed = 1;
     std::uint32_t startCount = 0;
     float fadeGain = 0.0f;
@@ -195,6 +207,7 @@ private:
     int fadeOutRead = 0, fadeOutEnd = 0;
 
     std::vector<float> work[2], wet[2], reverbScratch[2], tailScratch[2], fadeOutBuffer[2];
+    std::vector<float> wetGains;   // the wet gain of each sample of the stretch being rendered
     std::vector<float> silence;    // the input of tails that ring out
     std::vector<float> history[2]; // the input before a start, for the memories of modules that start
 

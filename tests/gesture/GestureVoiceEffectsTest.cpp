@@ -88,11 +88,11 @@ TEST (GestureVoiceEffects, CrushModuleHoldsEightBitValuesForItsRate)
         }
 }
 
-TEST (GestureVoiceEffects, CrushMixRampsToTheMotionOverEachStretch)
+TEST (GestureVoiceEffects, CrushMixFollowsTheMotionWithinEachBlock)
 {
     // One bit rounds the steady 0.3 input to 0, so the output is the dry share (1 - mix) x 0.3.
-    // Motion Crush Mix, Line up, full depth: over each stretch the mix moves in a straight line
-    // from the progress at the last stretch's start to the progress at its own.
+    // Motion Crush Mix, Line up, full depth: the mix is the progress itself, sample by sample,
+    // at the start, the middle and the end of each block alike.
     VoiceRig rig;
     rig.switchOffEveryModule();
     rig.values[crushOnValue] = 1.0f;
@@ -109,14 +109,9 @@ TEST (GestureVoiceEffects, CrushMixRampsToTheMotionOverEachStretch)
 
     const auto out = rig.render (length, 0.3f, 0.0f);
     for (int blockStart = 512; blockStart < length; blockStart += 512 * 7)
-    {
-        const float mix = (float) blockStart / (float) length, last = (float) (blockStart - 512) / (float) length;
-        EXPECT_NEAR (out.getSample (0, blockStart), 0.3f * (1.0f - (last + (mix - last) / 512.0f)), 1.0e-5f)
-            << blockStart;
-        EXPECT_NEAR (out.getSample (1, blockStart + 255), 0.3f * (1.0f - (last + (mix - last) * 0.5f)), 1.0e-5f)
-            << blockStart;
-        EXPECT_NEAR (out.getSample (1, blockStart + 511), 0.3f * (1.0f - mix), 1.0e-5f) << blockStart;
-    }
+        for (int i : { blockStart, blockStart + 255, blockStart + 511 })
+            for (int c = 0; c < 2; ++c)
+                EXPECT_NEAR (out.getSample (c, i), 0.3f * (1.0f - (float) (i + 1) / (float) length), 1.0e-5f) << i;
 }
 
 TEST (GestureVoiceEffects, DestroyMacroFollowsTheMacroLive)
@@ -372,7 +367,7 @@ TEST (GestureVoiceEffects, ARestartTakesItsOwnMotionValueAtOnce)
 {
     // Volume following Line down: 1 at the start, near 0 at the end. Restarted while it plays
     // (the fade stays up), the new gesture is heard at its own full volume from its first
-    // sample, not gliding up from where the last one had got to.
+    // sample, not gliding up from where the last one had got to, and goes on down its own line.
     VoiceRig rig;
     rig.switchOffEveryModule();
     rig.set ("motion.target", 6.0f);
@@ -386,5 +381,106 @@ TEST (GestureVoiceEffects, ARestartTakesItsOwnMotionValueAtOnce)
     rig.start (length);
     const auto after = rig.render (512, 0.5f, 0.0f);
     EXPECT_NEAR (after.getSample (0, 0), 0.5f, 1.0e-3f);
-    EXPECT_NEAR (after.getSample (0, 511), 0.5f, 1.0e-3f);
+    EXPECT_NEAR (after.getSample (0, 511), 0.5f * (1.0f - 512.0f / (float) length), 1.0e-3f);
+}
+
+TEST (GestureVoiceEffects, MotionGainsFollowTheCurveAtAnyBlockSize)
+{
+    // Each motion gain read back from the output over a steady input, with the Impulse shape at
+    // full depth, rendered in blocks of 32 to 4096 samples. Up: the gain falls from 1 through
+    // 0.5 (at 11.4 % of the gesture) towards 0; it crosses 0.5 within 2 ms of the curve. Up-Down:
+    // it comes back to 1 at the end of the gesture; its last sample is within 10 % of that.
+    // Whatever the buffer size, the gain glides along the curve instead of trailing it a block.
+    struct Target
+    {
+        const char* name;
+        float target;
+        float input;
+        int length; // of the gesture, in samples
+        int readableFrom;
+        std::vector<std::pair<const char*, float>> settings;
+        float (*gainOf) (float output);
+    };
+    const Target targets[] = {
+        // Volume: the output is the input times the gain (a 1/16 gesture).
+        { "volume", 6.0f, 0.5f, voice_rig::barAt120 / 16, fadeIn, {}, [] (float out) { return out / 0.5f; } },
+        // Crush Mix: one bit rounds 0.3 to 0, so the output is the dry share (1 - mix) x 0.3.
+        { "crush_mix",
+          4.0f,
+          0.3f,
+          voice_rig::barAt120 / 16,
+          fadeIn,
+          { { "crush.on", 1.0f }, { "crush.bits", 1.0f }, { "crush.rate", 1.0f }, { "crush.mix", 100.0f } },
+          [] (float out) { return 1.0f - out / 0.3f; } },
+        // Gate Depth: every step closed and no smoothing, so the gain is 1 - depth.
+        { "gate_depth",
+          3.0f,
+          0.5f,
+          voice_rig::barAt120 / 16,
+          fadeIn,
+          { { "gate.on", 1.0f },
+            { "gate.pattern", 0.0f },
+            { "gate.depth", 100.0f },
+            { "gate.attack", 0.0f },
+            { "gate.release", 0.0f } },
+          [] (float out) { return 1.0f - out / 0.5f; } },
+        // Delay Mix: the input plus its single echo at the wet level; the 1/64 echo (1500 samples)
+        // has come in long before the crossing of a 1/4 gesture.
+        { "delay_mix",
+          5.0f,
+          0.5f,
+          voice_rig::barAt120 / 4,
+          fadeIn + 1500 + 64,
+          { { "delay.on", 1.0f },
+            { "delay.division", 6.0f },
+            { "delay.feedback", 0.0f },
+            { "delay.mix", 100.0f },
+            { "delay.pingpong", 0.0f },
+            { "delay.filterFreq", 18000.0f } },
+          [] (float out) { return (out - 0.5f) / 0.5f; } },
+    };
+
+    const auto impulse = [] (double t) { return std::exp (-5.0 * t) * (1.0 - t); };
+    const auto maxMisplacement = (int) (0.002 * rate);
+
+    for (const auto& t : targets)
+    {
+        int curveCrossing = 0;
+        while (impulse ((double) curveCrossing / t.length) >= 0.5)
+            ++curveCrossing;
+
+        for (int block : { 32, 256, 512, 1024, 2048, 4096 })
+            for (int direction : { 0, 2 })
+            {
+                VoiceRig rig (2, block);
+                rig.switchOffEveryModule();
+                for (auto& [id, value] : t.settings)
+                    rig.set (id, value);
+                rig.set ("motion.target", t.target);
+                rig.set ("motion.shape", 4.0f); // Impulse
+                rig.set ("motion.direction", (float) direction);
+                rig.set ("motion.amount", 100.0f);
+                rig.set ("macro.movement", 50.0f);
+                rig.set ("macro.space", 50.0f);
+                rig.start (t.length);
+
+                const auto out = rig.render (t.length, t.input, 0.0f);
+                const auto* left = out.getReadPointer (0);
+
+                if (direction == 0)
+                {
+                    int crossing = t.readableFrom;
+                    while (crossing < t.length && t.gainOf (left[crossing]) >= 0.5f)
+                        ++crossing;
+                    EXPECT_NEAR (crossing, curveCrossing, maxMisplacement)
+                        << t.name << " at " << block << "-sample blocks crosses 0.5 at " << 1000.0 * crossing / rate
+                        << " ms, the curve at " << 1000.0 * curveCrossing / rate << " ms";
+                }
+                else
+                {
+                    const float end = t.gainOf (left[t.length - 1]);
+                    EXPECT_NEAR (end, 1.0f, 0.1f) << t.name << " at " << block << "-sample blocks ends at " << end;
+                }
+            }
+    }
 }

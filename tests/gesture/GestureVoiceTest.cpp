@@ -220,7 +220,8 @@ TEST (GestureVoice, ReleaseDuringFadeInFadesOutFromTheGainReached)
 TEST (GestureVoice, VolumeMotionFollowsTheCurveOverTheGesture)
 {
     // Target Volume with amount 100 and movement 50 (M = 1): the wet gain is the curve itself,
-    // taken at the start of each stretch and reached in a straight line over the stretch.
+    // taken every 32 samples from the start of the gesture and reached in a straight line
+    // between, whatever the stretches rendered (here 64 samples, after the fade-in).
     for (int shape : { 0, 4, 5 })
     {
         VoiceRig rig;
@@ -231,16 +232,18 @@ TEST (GestureVoice, VolumeMotionFollowsTheCurveOverTheGesture)
         const int length = 8192;
         rig.start (length);
         const auto seed = rig.voice.getRandomSeed();
+        const auto curveAt = [&] (int position)
+        { return motion_curve::value (shape, 0, (double) position / length, seed); };
 
-        const int stretch = 64;
-        const auto out = rig.render (length, 1.0f, 0.0f, stretch);
-        for (int s = 8; s < length / stretch; ++s) // after the fade-in
+        const auto out = rig.render (length, 1.0f, 0.0f, 64);
+        for (int point = 512; point < length; point += 32)
         {
-            const float curve = motion_curve::value (shape, 0, (double) (s * stretch) / length, seed);
-            const float last = motion_curve::value (shape, 0, (double) ((s - 1) * stretch) / length, seed);
-            ASSERT_NEAR (out.getSample (0, s * stretch + 5), last + (curve - last) * 6.0f / (float) stretch, 1.0e-5)
-                << shape << " " << s;
-            ASSERT_NEAR (out.getSample (0, s * stretch + stretch - 1), curve, 1.0e-5) << shape << " " << s;
+            // Sample j takes the line's value at j + 1: the last sample before a point takes the
+            // curve's value there.
+            ASSERT_NEAR (out.getSample (0, point + 5),
+                         curveAt (point) + (curveAt (point + 32) - curveAt (point)) * 6.0f / 32.0f, 1.0e-5)
+                << shape << " " << point;
+            ASSERT_NEAR (out.getSample (0, point - 1), curveAt (point), 1.0e-5) << shape << " " << point;
         }
     }
 }
