@@ -5,6 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 using namespace testing_support;
 
@@ -550,6 +556,48 @@ TEST_F (Presets, APaddedPresetLoadsWhatAStateDefines)
     const auto live = processor.apvts.copyState();
     EXPECT_EQ (live.getNumChildren(), processor.getParameters().size() + 1);
     EXPECT_EQ (live.getChildWithName ("GESTURES").getNumChildren(), numGestureSlots);
+}
+
+TEST_F (Presets, ElementsOtherThanGesturesInsideGesturesAreSkipped)
+{
+    auto tree = juce::ValueTree::fromXml (presetTextWith (global_parameters::outputGain, "-6"));
+    auto gesturesTree = tree.getChildWithName ("GESTURES");
+    const auto model = gesturesTree.getChild (0).createCopy();
+    gesturesTree.removeAllChildren (nullptr);
+
+    // A newer version's element before the twelve gestures of the preset, and one among them.
+    for (int i = 0; i < 12; ++i)
+    {
+        if (i == 0 || i == 7)
+        {
+            juce::ValueTree foreign ("GESTURE_LAYER");
+            foreign.copyPropertiesFrom (model, nullptr);
+            foreign.setProperty ("gate_depth", 99.0, nullptr);
+            gesturesTree.appendChild (foreign, nullptr);
+        }
+
+        auto gesture = model.createCopy();
+        gesture.setProperty ("name", "slot " + juce::String (i), nullptr);
+        gesture.setProperty ("gate_depth", (double) i + 0.5, nullptr);
+        gesturesTree.appendChild (gesture, nullptr);
+    }
+    writePresetFile ("Layered.brevatone", tree.toXmlString());
+
+    ASSERT_TRUE (presets.loadPreset ("Layered"));
+    const int gateDepth = gestureIndexOf ("gate.depth");
+    std::vector<float> loaded, expected;
+    for (int slot = 0; slot < numGestureSlots; ++slot)
+    {
+        loaded.push_back (processor.gestureBank.slots[(size_t) slot].get (gateDepth));
+        expected.push_back (slot < 12 ? (float) slot + 0.5f : gestureParameterTable[(size_t) gateDepth].defaultValue);
+    }
+    EXPECT_EQ (loaded, expected);
+
+    const auto live = processor.apvts.copyState().getChildWithName ("GESTURES");
+    ASSERT_EQ (live.getNumChildren(), numGestureSlots);
+    for (int slot = 0; slot < numGestureSlots; ++slot)
+        EXPECT_TRUE (live.getChild (slot).hasType ("GESTURE")) << "slot " << slot;
+    EXPECT_EQ (live.getChild (11).getProperty ("name").toString(), "slot 11");
 }
 
 //==============================================================================
