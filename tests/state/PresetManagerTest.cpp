@@ -708,6 +708,60 @@ TEST_F (Presets, FavouritesFileChangedBetweenTwoCallsIsReadAgain)
     }
 }
 
+TEST_F (Presets, FavouritesRewrittenWithinOneSecondAtTheSameSizeAreSeen)
+{
+    // Every version of the file has the same size and, to the second, the same time: only the
+    // file's finer details tell them apart.
+    presets.setFavorite ("Snare Roll", true);
+    const auto file = folder().getChildFile ("favorites.txt");
+    ASSERT_TRUE (presets.isFavorite ("Snare Roll"));
+    const auto second = juce::Time ((file.getLastModificationTime().toMilliseconds() / 1000) * 1000);
+
+    auto replaceWithinTheSecond = [&] (const char* text)
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_TRUE (file.setLastModificationTime (second));
+    };
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* favourite;
+    };
+    std::vector<Change> changes = {
+        { "replaced by another instance", [&] { replaceWithinTheSecond ("Snare Rock"); }, "Snare Rock" },
+        { "replaced again", [&] { replaceWithinTheSecond ("Snare Rack"); }, "Snare Rack" },
+    };
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    changes.push_back (
+        { "rewritten in place, 30 ms into the same second",
+          [&]
+          {
+              {
+                  juce::FileOutputStream out (file);
+                  ASSERT_TRUE (out.openedOk());
+                  ASSERT_TRUE (out.setPosition (0));
+                  out.writeText ("Snare Rick", false, false, nullptr);
+              }
+              const struct timespec times[2] = { { 0, UTIME_OMIT },
+                                                 { (time_t) (second.toMilliseconds() / 1000), 30 * 1000 * 1000 } };
+              ASSERT_EQ (utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0), 0);
+          },
+          "Snare Rick" });
+#endif
+
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+        ASSERT_EQ (file.getSize(), 10);
+        ASSERT_EQ (file.getLastModificationTime(), second);
+        for (const auto& name : { "Snare Roll", "Snare Rock", "Snare Rack", "Snare Rick" })
+            EXPECT_EQ (presets.isFavorite (name), juce::String (name) == c.favourite) << name;
+    }
+}
+
 TEST_F (Presets, FolderThatCannotBeMadeLeavesTheFactoryPresets)
 {
     // A plain file where the presets folder should be.
