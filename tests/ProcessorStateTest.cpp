@@ -3,6 +3,7 @@
 #include "ScopedConfigFolder.h"
 
 #include <thread>
+#include <vector>
 
 using namespace testing_support;
 
@@ -457,6 +458,87 @@ TEST (PluginState, APaddedStateIsRestoredToWhatItDefines)
         setParam (b.apvts, global_parameters::outputGain, 0.0f);
         ASSERT_TRUE (b.undo());
         EXPECT_EQ (b.apvts.copyState().getNumChildren(), numParameters + 1);
+    }
+}
+
+TEST (PluginState, ElementsOtherThanGesturesInsideGesturesAreSkipped)
+{
+    // Each gesture of the state is told apart by its name and its gate depth.
+    QuorvaneProcessor a;
+    const int gateDepth = indexOf ("gate.depth");
+
+    struct Case
+    {
+        const char* what;
+        std::vector<int> foreignBefore; // an unknown element goes before the gesture of each index
+        int numGestures;
+    };
+    const Case cases[] = {
+        { "one unknown element before the 64 gestures", { 0 }, 64 },
+        { "unknown elements before, among and after the gestures", { 0, 0, 31, 63, 64 }, 64 },
+        { "unknown elements before 70 gestures", { 0, 5 }, 70 },
+        { "unknown elements before 12 gestures", { 0, 11 }, 12 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        const auto blob = editedState (a,
+                                       [&] (juce::ValueTree& tree)
+                                       {
+                                           auto gesturesTree = tree.getChildWithName ("GESTURES");
+                                           const auto model = gesturesTree.getChild (0).createCopy();
+                                           gesturesTree.removeAllChildren (nullptr);
+
+                                           for (int i = 0; i <= c.numGestures; ++i)
+                                           {
+                                               for (int before : c.foreignBefore)
+                                               {
+                                                   if (before != i)
+                                                       continue;
+                                                   // A newer version's element, with a gesture's attributes.
+                                                   juce::ValueTree foreign ("GESTURE_LAYER");
+                                                   foreign.copyPropertiesFrom (model, nullptr);
+                                                   foreign.setProperty ("name", "foreign", nullptr);
+                                                   foreign.setProperty ("gate_depth", 99.0, nullptr);
+                                                   gesturesTree.appendChild (foreign, nullptr);
+                                               }
+
+                                               if (i == c.numGestures)
+                                                   break;
+
+                                               auto gesture = model.createCopy();
+                                               gesture.setProperty ("name", "slot " + juce::String (i), nullptr);
+                                               gesture.setProperty ("gate_depth", (double) (i % 64) + 0.5, nullptr);
+                                               gesturesTree.appendChild (gesture, nullptr);
+                                           }
+                                       });
+
+        QuorvaneProcessor b;
+        restoreState (b, blob);
+
+        // Slot by slot, the gate depth of the gesture it was read from.
+        const int kept = juce::jmin (c.numGestures, numGestureSlots);
+        std::vector<float> restored, expected;
+        for (int slot = 0; slot < numGestureSlots; ++slot)
+        {
+            restored.push_back (b.gestureBank.slots[(size_t) slot].get (gateDepth));
+            expected.push_back (slot < kept ? (float) slot + 0.5f
+                                            : gestureParameterTable[(size_t) gateDepth].defaultValue);
+        }
+        EXPECT_EQ (restored, expected);
+
+        // The live tree holds the 64 gestures in their order, and nothing else.
+        const auto live = gestures (b);
+        ASSERT_EQ (live.getNumChildren(), numGestureSlots);
+        for (int slot = 0; slot < numGestureSlots; ++slot)
+        {
+            EXPECT_TRUE (live.getChild (slot).hasType ("GESTURE")) << "slot " << slot;
+            if (slot < kept)
+            {
+                EXPECT_EQ (live.getChild (slot).getProperty ("name").toString(), "slot " + juce::String (slot));
+            }
+        }
     }
 }
 

@@ -1,6 +1,8 @@
 #include "midi/MidiLearn.h"
 #include "midi/MidiMappingsFile.h"
 
+#include <algorithm>
+
 namespace midi_learn
 {
     const char* const learnableParameterIds[numLearnableParameters] = { "macro.repeat", "macro.movement",
@@ -14,34 +16,87 @@ namespace midi_learn
 }
 
 using namespace midi_learn;
+using midi_mappings_file::Mappings;
+using midi_mappings_file::PadNotes;
+
+// The one-note rules, on the live tables (the learn pass) and on the file's (a save): no two
+// pads share a note, and a note plays a pad or drives targets, not both.
+namespace
+{
+    bool isNoteMapping (int mapping) noexcept
+    {
+        return mapping >= noteMapping (0) && mapping <= noteMapping (127);
+    }
+
+    /** A pad's default note, or -1 when another pad holds it; while `learningPad` learns
+        `learnedNote`, that pad counts as holding the learned note. */
+    int defaultNoteUnlessTaken (const PadNotes& padNotes, int pad, int learningPad, int learnedNote) noexcept
+    {
+        const int note = defaultPadNote (pad);
+        if (note == learnedNote)
+            return -1;
+
+        for (int j = 0; j < numPads; ++j)
+            if (j != pad && j != learningPad && padNotes[(size_t) j].load() == note)
+                return -1;
+
+        return note;
+    }
+
+    /** A pad learns a note: the note leaves any other pad, which goes back to its default
+        note, or to none when that note is taken (by this pad now, or by any other pad), and
+        any target it was mapped to. */
+    void learnNoteForPad (Mappings& macroMappings, PadNotes& padNotes, int pad, int note) noexcept
+    {
+        for (int j = 0; j < numPads; ++j)
+            if (j != pad && padNotes[(size_t) j].load() == note)
+                padNotes[(size_t) j].store (defaultNoteUnlessTaken (padNotes, j, pad, note));
+
+        for (auto& mapping : macroMappings)
+            if (mapping.load() == noteMapping (note))
+                mapping.store (noMapping);
+
+        padNotes[(size_t) pad].store (note);
+    }
+}
 
 //==============================================================================
 MidiLearnTables::MidiLearnTables() noexcept
 {
     midi_mappings_file::setDefaults (macroMappings, padNotes);
+
+    for (auto& choice : pendingChoices)
+        choice.store (0);
 }
 
-void MidiLearnTables::storeMapping (int target, int mapping, bool userChoice) noexcept
+void MidiLearnTables::recordChoice (int entry, Choice choice, int value) noexcept
 {
-    if (macroMappings[(size_t) target].exchange (mapping) != mapping || userChoice)
-        changedMappings.fetch_or (uint32_t (1) << target);
+    const uint64_t order = (choicesMade.fetch_add (1) + 1) & ((uint32_t (1) << 30) - 1);
+    pendingChoices[(size_t) entry].store ((order << 34) | ((uint64_t) choice << 32) | (uint32_t) value);
 }
 
-void MidiLearnTables::storePadNote (int pad, int note, bool userChoice) noexcept
+void MidiLearnTables::setMacroMapping (int target, int mapping) noexcept
 {
-    if (padNotes[(size_t) pad].exchange (note) != note || userChoice)
-        changedPadNotes.fetch_or (uint32_t (1) << pad);
+    if (macroMappings[(size_t) target].exchange (mapping) != mapping)
+        recordChoice (target, Choice::set, mapping);
+}
+
+void MidiLearnTables::setPadNote (int pad, int note) noexcept
+{
+    if (padNotes[(size_t) pad].exchange (note) != note)
+        recordChoice (padEntry (pad), Choice::set, note);
 }
 
 void MidiLearnTables::learnMappedTarget (int target, const LearnMessage& message) noexcept
 {
+    int mapping = noMapping;
+
     if (message.kind == LearnMessage::controller)
     {
         if (! isLearnableController (message.number))
             return;
 
-        storeMapping (target, message.number, true);
-        completeLearn();
+        mapping = message.number;
     }
     else if (message.kind == LearnMessage::noteOn)
     {
@@ -55,9 +110,16 @@ void MidiLearnTables::learnMappedTarget (int target, const LearnMessage& message
             }
         }
 
-        storeMapping (target, noteMapping (message.number), true);
-        completeLearn();
+        mapping = noteMapping (message.number);
     }
+    else
+    {
+        return;
+    }
+
+    macroMappings[(size_t) target].store (mapping);
+    recordChoice (target, Choice::learn, mapping);
+    completeLearn();
 }
 
 void MidiLearnTables::learnPadNote (int pad, const LearnMessage& message) noexcept
@@ -65,20 +127,8 @@ void MidiLearnTables::learnPadNote (int pad, const LearnMessage& message) noexce
     if (message.kind != LearnMessage::noteOn)
         return;
 
-    const int note = message.number;
-
-    // The note leaves any other pad, which goes back to its default note, or to none when
-    // that note is taken: by this pad now, or by any other pad.
-    for (int j = 0; j < numPads; ++j)
-        if (j != pad && padNotes[(size_t) j].load() == note)
-            storePadNote (j, defaultNoteUnlessTaken (j, pad, note), false);
-
-    // ... and any target it was mapped to.
-    for (int k = 0; k < numMappedTargets; ++k)
-        if (macroMappings[(size_t) k].load() == noteMapping (note))
-            storeMapping (k, noMapping, false);
-
-    storePadNote (pad, note, true);
+    learnNoteForPad (macroMappings, padNotes, pad, message.number);
+    recordChoice (padEntry (pad), Choice::learn, message.number);
     completeLearn();
 }
 
@@ -90,21 +140,8 @@ void MidiLearnTables::completeLearn() noexcept
 
 void MidiLearnTables::resetPadNote (int pad) noexcept
 {
-    storePadNote (pad, defaultNoteUnlessTaken (pad, -1, -1), true);
-}
-
-int MidiLearnTables::defaultNoteUnlessTaken (int pad, int learningPad, int learnedNote) const noexcept
-{
-    // No two pads ever share a note: a pad whose default another pad holds gets none.
-    const int note = defaultPadNote (pad);
-    if (note == learnedNote)
-        return -1;
-
-    for (int j = 0; j < numPads; ++j)
-        if (j != pad && j != learningPad && padNotes[(size_t) j].load() == note)
-            return -1;
-
-    return note;
+    padNotes[(size_t) pad].store (defaultNoteUnlessTaken (padNotes, pad, -1, -1));
+    recordChoice (padEntry (pad), Choice::reset, 0);
 }
 
 //==============================================================================
@@ -115,30 +152,67 @@ void MidiLearnTables::loadFrom (const juce::File& file)
 
 bool MidiLearnTables::saveTo (const juce::File& file)
 {
-    // Taken before the entries are read: a change made meanwhile marks its entry again, and
-    // the save it asks for writes it.
-    const auto mappingsToWrite = changedMappings.exchange (0);
-    const auto padNotesToWrite = changedPadNotes.exchange (0);
+    // Taken before the file is read: a choice made meanwhile waits for the save it asks for.
+    std::array<uint64_t, numEntries> taken {};
+    for (size_t entry = 0; entry < taken.size(); ++entry)
+        taken[entry] = pendingChoices[entry].exchange (0);
 
-    // The file as it stands now, as another instance may have written it, with this instance's
-    // changes over it.
-    midi_mappings_file::Mappings fileMappings;
-    midi_mappings_file::PadNotes filePadNotes;
+    std::array<int, numEntries> inOrder {};
+    int numChoices = 0;
+    for (int entry = 0; entry < numEntries; ++entry)
+        if (taken[(size_t) entry] != 0)
+            inOrder[(size_t) numChoices++] = entry;
+
+    std::sort (inOrder.begin(), inOrder.begin() + numChoices,
+               [&taken] (int a, int b) { return (taken[(size_t) a] >> 34) < (taken[(size_t) b] >> 34); });
+
+    // The file as it stands now, as another instance may have written it.
+    Mappings fileMappings;
+    PadNotes filePadNotes;
     midi_mappings_file::setDefaults (fileMappings, filePadNotes);
     midi_mappings_file::read (file, fileMappings, filePadNotes);
 
-    for (int k = 0; k < numMappedTargets; ++k)
-        if ((mappingsToWrite >> k) & 1)
-            fileMappings[(size_t) k].store (macroMappings[(size_t) k].load());
+    // This instance's choices on it, the later over the earlier, as the learn pass makes them.
+    for (int i = 0; i < numChoices; ++i)
+    {
+        const int entry = inOrder[(size_t) i];
+        const auto choice = (Choice) ((taken[(size_t) entry] >> 32) & 3);
+        const auto value = (int) (uint32_t) taken[(size_t) entry];
 
-    for (int pad = 0; pad < numPads; ++pad)
-        if ((padNotesToWrite >> pad) & 1)
-            filePadNotes[(size_t) pad].store (padNotes[(size_t) pad].load());
+        if (entry < numMappedTargets)
+        {
+            // A note learned for a target here may play a pad in the file: the later learn holds it.
+            if (choice == Choice::learn && isNoteMapping (value))
+            {
+                const int note = value - noteMappingOffset;
+                for (int j = 0; j < numPads; ++j)
+                    if (filePadNotes[(size_t) j].load() == note)
+                        filePadNotes[(size_t) j].store (defaultNoteUnlessTaken (filePadNotes, j, -1, note));
+            }
+
+            fileMappings[(size_t) entry].store (value);
+            continue;
+        }
+
+        const int pad = entry - numMappedTargets;
+        if (choice == Choice::learn)
+            learnNoteForPad (fileMappings, filePadNotes, pad, value);
+        else if (choice == Choice::reset)
+            filePadNotes[(size_t) pad].store (defaultNoteUnlessTaken (filePadNotes, pad, -1, -1));
+        else
+            filePadNotes[(size_t) pad].store (value);
+    }
 
     if (midi_mappings_file::write (file, fileMappings, filePadNotes))
         return true;
 
-    changedMappings.fetch_or (mappingsToWrite);
-    changedPadNotes.fetch_or (padNotesToWrite);
+    // Back for the next save, unless a later choice replaced them meanwhile.
+    for (size_t entry = 0; entry < taken.size(); ++entry)
+    {
+        auto none = uint64_t (0);
+        if (taken[entry] != 0)
+            pendingChoices[entry].compare_exchange_strong (none, taken[entry]);
+    }
+
     return false;
 }

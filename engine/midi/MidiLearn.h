@@ -124,11 +124,13 @@ public:
 
     /** A mapped target's mapping (see the mapping encoding), noMapping when none. */
     int getMacroMapping (int target) const noexcept { return macroMappings[(size_t) target].load(); }
-    void setMacroMapping (int target, int mapping) noexcept { storeMapping (target, mapping, false); }
+    /** Sets a mapping as it is (the editor clears one with noMapping); no other entry changes. */
+    void setMacroMapping (int target, int mapping) noexcept;
 
     /** A pad's note, -1 when it has none. */
     int getPadNote (int pad) const noexcept { return padNotes[(size_t) pad].load(); }
-    void setPadNote (int pad, int note) noexcept { storePadNote (pad, note, false); }
+    /** Sets a pad's note as it is; no other entry changes. */
+    void setPadNote (int pad, int note) noexcept;
 
     /** Gives a pad its default note back, or none when another pad holds that note. */
     void resetPadNote (int pad) noexcept;
@@ -163,23 +165,34 @@ public:
     /** Reads the mappings file into the tables; a missing or damaged file changes nothing. */
     void loadFrom (const juce::File& file);
 
-    /** Writes what these tables learned, cleared or reset since they last read or wrote the
-        mappings file into the file as it stands (every instance of the plug-in shares it, and
-        none may undo another's learning); the rest of the file stays. False when the file could
-        not be written: the changes then wait for the next save. Message thread. */
+    /** Applies what these tables learned, set or reset since they last wrote the mappings file
+        to the file as it stands, in the order it happened, and writes the result. Every instance
+        of the plug-in shares the file and may have changed it since these tables read it: what a
+        learn takes from other pads and targets is taken from the file's, not from these stale
+        tables, and what this instance did not choose stays as the file has it. These tables stay
+        as they are. False when the file could not be written: the changes then wait for the next
+        save. Message thread. */
     bool saveTo (const juce::File& file);
 
 private:
     void completeLearn() noexcept;
 
-    /** Stores an entry and marks it as changed by this instance: always when `userChoice`
-        (a learn, a reset), else only when the value differs from the one it replaces. */
-    void storeMapping (int target, int mapping, bool userChoice) noexcept;
-    void storePadNote (int pad, int note, bool userChoice) noexcept;
+    /** What this instance chose for one entry (a target's mapping or a pad's note), to be
+        applied to the file by the next save. */
+    enum class Choice : uint32_t
+    {
+        none,
+        set,   // the value as it is
+        learn, // the value, with what a learn of it takes from the other entries
+        reset  // a pad's default note, unless another pad holds it
+    };
 
-    /** A pad's default note, or -1 when another pad holds it; while `learningPad` learns
-        `learnedNote`, that pad counts as holding the learned note. */
-    int defaultNoteUnlessTaken (int pad, int learningPad, int learnedNote) const noexcept;
+    /** Notes a choice for an entry (targets 0..11, then pads) after the tables took it; the
+        latest choice for an entry replaces an earlier one. Lock-free, for the audio thread. */
+    void recordChoice (int entry, Choice choice, int value) noexcept;
+
+    static constexpr int numEntries = midi_learn::numMappedTargets + numPads;
+    static constexpr int padEntry (int pad) noexcept { return midi_learn::numMappedTargets + pad; }
 
     std::atomic<bool> midiMappingsDirty { false };
     std::atomic<int> learnTarget { learnNone };
@@ -188,10 +201,13 @@ private:
     std::atomic<int> learnConflictNote { -1 };
     std::atomic<int> pendingBank { -1 };
 
-    // Written by whoever changes an entry (after the entry), taken by saveTo: bit k set = the
-    // mapping of target k, or the note of pad k, changed since the file was last read or written.
-    std::atomic<uint32_t> changedMappings { 0 };
-    std::atomic<uint32_t> changedPadNotes { 0 };
+    // Written by whoever chooses an entry (after the table), taken by saveTo: per entry 0 or the
+    // latest choice not yet saved, packed as (order << 34) | (Choice << 32) | value, where the
+    // order counts the choices of this instance from 1 (it wraps after 2^30 of them, far more
+    // than anyone learns).
+    std::array<std::atomic<uint64_t>, numEntries> pendingChoices;
+    std::atomic<uint32_t> choicesMade { 0 };
+    static_assert (std::atomic<uint64_t>::is_always_lock_free);
 
     JUCE_DECLARE_NON_COPYABLE (MidiLearnTables)
 };

@@ -8,6 +8,10 @@
 
 #include <cstring>
 
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+#include <sys/stat.h>
+#endif
+
 namespace
 {
     // JUCE's legal file names: these characters are dropped, and a longer name is cut to 128
@@ -277,7 +281,27 @@ PresetManager::FileStamp PresetManager::favouritesFileStamp() const
 {
     // Without creating the folder: the stars ask often, and a missing folder holds no favourites.
     const auto file = userPresetsFolder().getChildFile (favouritesFileName);
-    return { file.getLastModificationTime().toMilliseconds(), file.getSize() };
+
+#if JUCE_LINUX || JUCE_BSD || JUCE_MAC
+    struct stat info;
+    if (stat (file.getFullPathName().toRawUTF8(), &info) != 0)
+        return {};
+
+    constexpr juce::int64 nanoseconds = 1000000000;
+#if JUCE_MAC
+    const auto& modified = info.st_mtimespec;
+    const auto& changed = info.st_ctimespec;
+#else
+    const auto& modified = info.st_mtim;
+    const auto& changed = info.st_ctim;
+#endif
+    return { (juce::int64) info.st_size, (juce::int64) modified.tv_sec * nanoseconds + modified.tv_nsec,
+             (juce::int64) changed.tv_sec * nanoseconds + changed.tv_nsec, (juce::uint64) info.st_dev,
+             (juce::uint64) info.st_ino };
+#else
+    // JUCE's time has milliseconds here.
+    return { file.getSize(), file.getLastModificationTime().toMilliseconds() };
+#endif
 }
 
 void PresetManager::takeFavourites (juce::StringArray names, FileStamp stamp) const

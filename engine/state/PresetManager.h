@@ -12,9 +12,9 @@
     plus a "presetCategory" attribute.
 
     The folder and the preset files are read again on every call. The favourites are one set
-    in memory, read from "favorites.txt" on first use and again whenever the file's time or
-    size shows that it changed since (another instance, or a hand edit), which costs the stars
-    a look at the file's details, not a read; each change merges into the file as it stands
+    in memory, read from "favorites.txt" on first use and again whenever the file's details
+    (times, size, identity) show that it changed since (another instance, or a hand edit),
+    which costs the stars a look at the file's details, not a read; each change merges into the file as it stands
     then and takes the set from the result. All calls come from the message thread. */
 class PresetManager
 {
@@ -109,13 +109,18 @@ public:
     std::function<juce::ValueTree()> getLiveState;
 
 private:
-    /** What tells that the favourites file changed: its time and size (0 and 0 when missing). */
+    /** What tells that the favourites file changed (all 0 when it is missing): its size, its
+        modification and status-change times as finely as the system keeps them (nanoseconds
+        where JUCE's own time has whole seconds), and which file it is (device and inode), which
+        a replace changes even when it keeps the size and the time. */
     struct FileStamp
     {
-        juce::int64 modified = 0, size = 0;
+        juce::int64 size = 0, modified = 0, changed = 0;
+        juce::uint64 device = 0, inode = 0;
         bool operator== (const FileStamp& other) const noexcept
         {
-            return modified == other.modified && size == other.size;
+            return size == other.size && modified == other.modified && changed == other.changed
+                   && device == other.device && inode == other.inode;
         }
     };
 

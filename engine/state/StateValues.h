@@ -27,13 +27,16 @@ namespace state_values
     }
 
     /** Keeps of a tree about to replace the state what a state defines: one PARAM element
-        per parameter and the first GESTURES child, with its first 64 gestures. Anything else
-        (elements of unknown IDs, repeats, gestures past the 64) is dropped, so that a padded
-        state does not travel on in every save and undo step. Of several PARAM elements for
-        one parameter the parameter store applies the last, so the last one is kept. */
+        per parameter and the first GESTURES child, with its first 64 GESTURE children.
+        Anything else (elements of unknown IDs, repeats, gestures past the 64, elements of
+        other types among the gestures) is dropped, so that a padded state does not travel on
+        in every save and undo step, and the gestures are read slot by slot from the children
+        in order. Of several PARAM elements for one parameter the parameter store applies the
+        last, so the last one is kept. */
     inline void keepWhatAStateDefines (const juce::AudioProcessorValueTreeState& apvts, juce::ValueTree& incoming)
     {
-        static const juce::Identifier paramType ("PARAM"), idProperty ("id"), gesturesType ("GESTURES");
+        static const juce::Identifier paramType ("PARAM"), idProperty ("id"), gesturesType ("GESTURES"),
+            gestureType ("GESTURE");
 
         const int numChildren = incoming.getNumChildren();
         std::vector<bool> keep ((size_t) numChildren, false);
@@ -49,9 +52,20 @@ namespace state_values
                 gesturesSeen = true;
                 keep[(size_t) i] = true;
 
+                // A newer version's element among the gestures, or a hand edit's, would shift
+                // every gesture after it by a slot.
                 auto gestures = child;
-                while (gestures.getNumChildren() > numGestureSlots)
-                    gestures.removeChild (gestures.getNumChildren() - 1, nullptr);
+                std::vector<juce::ValueTree> keptGestures;
+                for (const auto& gesture : gestures)
+                    if (gesture.hasType (gestureType) && (int) keptGestures.size() < numGestureSlots)
+                        keptGestures.push_back (gesture);
+
+                if ((int) keptGestures.size() != gestures.getNumChildren())
+                {
+                    gestures.removeAllChildren (nullptr);
+                    for (auto& gesture : keptGestures)
+                        gestures.appendChild (gesture, nullptr);
+                }
             }
         }
 

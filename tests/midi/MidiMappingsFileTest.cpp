@@ -1,6 +1,8 @@
 #include "TestHelpers.h"
 
 #include <array>
+#include <memory>
+#include <vector>
 
 using namespace testing_support;
 
@@ -205,6 +207,123 @@ TEST (MidiMappingsFile, InstancesSharingTheFileKeepEachOthersChanges)
         Tables::defaults().withMapping (0, 1).withMapping (1, 2).withMapping (2, 3).withPad (2, 70).withPad (5, 80);
     QuorvaneProcessor next;
     expectTables (Tables::of (next), expected, "next session");
+}
+
+TEST (MidiMappingsFile, LearnsThatCollideAcrossInstancesKeepOneNotePerPadAndTarget)
+{
+    // Instances made together (tracks of one session), each with the tables of the file as it
+    // was then; a save applies its own learns, resets and clears to the file as it stands.
+    enum Action
+    {
+        learnNote,       // `target` 0..27 learns the note `number`
+        learnController, // `target` 0..11 learns the controller `number`
+        resetPad,        // pad `target` back to its default
+        clearTarget,     // the editor clears target `target`
+        save
+    };
+    struct Step
+    {
+        int instance;
+        Action action;
+        int target = 0, number = 0;
+    };
+    struct Case
+    {
+        const char* what;
+        std::vector<Step> steps;
+        Tables expected;
+    };
+
+    const int destroy = 3, pad = 12;
+    const auto defaults = Tables::defaults();
+    const Case cases[] = {
+        { "a learn saved elsewhere is not undone by a knock-on from stale tables",
+          { { 1, learnNote, pad + 1, 50 }, { 1, save }, { 0, learnNote, pad + 0, 37 }, { 0, save } },
+          defaults.withPad (0, 37).withPad (1, 50).withPad (14, -1) }, // 50 is pad 14's default
+        { "two pads learn one note: the later learn holds it",
+          { { 0, learnNote, pad + 0, 60 }, { 0, save }, { 1, learnNote, pad + 1, 60 }, { 1, save } },
+          defaults.withPad (1, 60) },
+        { "three pads learn one note: the last learn holds it",
+          { { 0, learnNote, pad + 0, 60 },
+            { 0, save },
+            { 1, learnNote, pad + 1, 60 },
+            { 1, save },
+            { 2, learnNote, pad + 2, 60 },
+            { 2, save } },
+          defaults.withPad (2, 60) },
+        { "a pad learn takes the note from a target mapped elsewhere",
+          { { 0, learnNote, destroy, 60 }, { 0, save }, { 1, learnNote, pad + 4, 60 }, { 1, save } },
+          defaults.withPad (4, 60) },
+        { "a target learn takes the note from a pad learned elsewhere",
+          { { 1, learnNote, pad + 4, 60 }, { 1, save }, { 0, learnNote, destroy, 60 }, { 0, save } },
+          defaults.withMapping (destroy, 128 + 60) },
+        { "a pad that loses its note falls back as the file has the pads",
+          // Pad 1 takes pad 2's default (pad 2 then has none); pad 5 then takes that note,
+          // and pad 1 goes back to its own default.
+          { { 1, learnNote, pad + 1, 38 }, { 1, save }, { 0, learnNote, pad + 5, 38 }, { 0, save } },
+          defaults.withPad (2, -1).withPad (5, 38) },
+        { "a reset is done against the file",
+          { { 1, learnNote, pad + 1, 38 }, { 1, save }, { 0, resetPad, 2 }, { 0, save } },
+          defaults.withPad (1, 38).withPad (2, -1) },
+        { "a clear wins over an earlier learn saved elsewhere",
+          { { 1, learnController, destroy, 9 },
+            { 1, save },
+            { 0, learnController, destroy, 5 },
+            { 0, clearTarget, destroy },
+            { 0, save } },
+          defaults },
+        { "learns waiting for one save count in the order they were made",
+          { { 0, learnNote, pad + 1, 60 },
+            { 0, learnNote, pad + 0, 60 },
+            { 1, learnNote, pad + 7, 61 },
+            { 0, save },
+            { 1, save } },
+          defaults.withPad (0, 60).withPad (7, 61) },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.what);
+        ScopedConfigFolder config;
+        // Every instance of the case is made before any step.
+        std::vector<std::unique_ptr<PreparedProcessor>> instances;
+        for (const auto& step : c.steps)
+            while ((int) instances.size() <= step.instance)
+                instances.push_back (std::make_unique<PreparedProcessor> (48000.0, 128));
+
+        for (const auto& step : c.steps)
+        {
+            auto& p = *instances[(size_t) step.instance];
+            if (step.action == save)
+            {
+                p->handleAsyncUpdate();
+            }
+            else if (step.action == resetPad)
+            {
+                p->resetPadNote (step.target);
+            }
+            else if (step.action == clearTarget)
+            {
+                p->getMidiLearn().setMacroMapping (step.target, -1);
+                p->markMidiMappingsDirty();
+            }
+            else
+            {
+                p->getMidiLearn().setLearnTarget (step.target);
+                juce::MidiBuffer midi;
+                midi.addEvent (step.action == learnNote ? juce::MidiMessage::noteOn (1, step.number, 1.0f)
+                                                        : juce::MidiMessage::controllerEvent (1, step.number, 64),
+                               0);
+                juce::AudioBuffer<float> buffer (2, p.blockSize);
+                buffer.clear();
+                p.process (buffer, midi);
+                ASSERT_EQ (p->getMidiLearn().getLearnTarget(), -1);
+            }
+        }
+
+        QuorvaneProcessor next;
+        expectTables (Tables::of (next), c.expected, "next session");
+    }
 }
 
 TEST (MidiMappingsFile, DamagedOrUnusualFilesLeaveTheRightTables)

@@ -5,6 +5,12 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <vector>
+
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+#include <fcntl.h>
+#include <sys/stat.h>
+#endif
 
 using namespace testing_support;
 
@@ -599,6 +605,48 @@ TEST_F (Presets, APaddedPresetLoadsWhatAStateDefines)
     EXPECT_EQ (live.getChildWithName ("GESTURES").getNumChildren(), numGestureSlots);
 }
 
+TEST_F (Presets, ElementsOtherThanGesturesInsideGesturesAreSkipped)
+{
+    auto tree = juce::ValueTree::fromXml (presetTextWith (global_parameters::outputGain, "-6"));
+    auto gesturesTree = tree.getChildWithName ("GESTURES");
+    const auto model = gesturesTree.getChild (0).createCopy();
+    gesturesTree.removeAllChildren (nullptr);
+
+    // A newer version's element before the twelve gestures of the preset, and one among them.
+    for (int i = 0; i < 12; ++i)
+    {
+        if (i == 0 || i == 7)
+        {
+            juce::ValueTree foreign ("GESTURE_LAYER");
+            foreign.copyPropertiesFrom (model, nullptr);
+            foreign.setProperty ("gate_depth", 99.0, nullptr);
+            gesturesTree.appendChild (foreign, nullptr);
+        }
+
+        auto gesture = model.createCopy();
+        gesture.setProperty ("name", "slot " + juce::String (i), nullptr);
+        gesture.setProperty ("gate_depth", (double) i + 0.5, nullptr);
+        gesturesTree.appendChild (gesture, nullptr);
+    }
+    writePresetFile ("Layered.brevatone", tree.toXmlString());
+
+    ASSERT_TRUE (presets.loadPreset ("Layered"));
+    const int gateDepth = gestureIndexOf ("gate.depth");
+    std::vector<float> loaded, expected;
+    for (int slot = 0; slot < numGestureSlots; ++slot)
+    {
+        loaded.push_back (processor.gestureBank.slots[(size_t) slot].get (gateDepth));
+        expected.push_back (slot < 12 ? (float) slot + 0.5f : gestureParameterTable[(size_t) gateDepth].defaultValue);
+    }
+    EXPECT_EQ (loaded, expected);
+
+    const auto live = processor.apvts.copyState().getChildWithName ("GESTURES");
+    ASSERT_EQ (live.getNumChildren(), numGestureSlots);
+    for (int slot = 0; slot < numGestureSlots; ++slot)
+        EXPECT_TRUE (live.getChild (slot).hasType ("GESTURE")) << "slot " << slot;
+    EXPECT_EQ (live.getChild (11).getProperty ("name").toString(), "slot 11");
+}
+
 //==============================================================================
 TEST_F (Presets, FavouritesRoundTrip)
 {
@@ -704,6 +752,60 @@ TEST_F (Presets, FavouritesFileChangedBetweenTwoCallsIsReadAgain)
         for (const auto& name : { "Freefall", "Snare Roll", "Snare Rock", "Fresfall", "Tape Sick" })
             EXPECT_EQ (presets.isFavorite (name), c.favourites.contains (name)) << name;
         EXPECT_EQ (presets.getFavorites().joinIntoString ("|"), c.favourites.joinIntoString ("|"));
+    }
+}
+
+TEST_F (Presets, FavouritesRewrittenWithinOneSecondAtTheSameSizeAreSeen)
+{
+    // Every version of the file has the same size and, to the second, the same time: only the
+    // file's finer details tell them apart.
+    presets.setFavorite ("Snare Roll", true);
+    const auto file = folder().getChildFile ("favorites.txt");
+    ASSERT_TRUE (presets.isFavorite ("Snare Roll"));
+    const auto second = juce::Time ((file.getLastModificationTime().toMilliseconds() / 1000) * 1000);
+
+    auto replaceWithinTheSecond = [&] (const char* text)
+    {
+        ASSERT_TRUE (file.replaceWithText (text));
+        ASSERT_TRUE (file.setLastModificationTime (second));
+    };
+
+    struct Change
+    {
+        const char* what;
+        std::function<void()> change;
+        const char* favourite;
+    };
+    std::vector<Change> changes = {
+        { "replaced by another instance", [&] { replaceWithinTheSecond ("Snare Rock"); }, "Snare Rock" },
+        { "replaced again", [&] { replaceWithinTheSecond ("Snare Rack"); }, "Snare Rack" },
+    };
+#if JUCE_LINUX || JUCE_MAC || JUCE_BSD
+    changes.push_back (
+        { "rewritten in place, 30 ms into the same second",
+          [&]
+          {
+              {
+                  juce::FileOutputStream out (file);
+                  ASSERT_TRUE (out.openedOk());
+                  ASSERT_TRUE (out.setPosition (0));
+                  out.writeText ("Snare Rick", false, false, nullptr);
+              }
+              const struct timespec times[2] = { { 0, UTIME_OMIT },
+                                                 { (time_t) (second.toMilliseconds() / 1000), 30 * 1000 * 1000 } };
+              ASSERT_EQ (utimensat (AT_FDCWD, file.getFullPathName().toRawUTF8(), times, 0), 0);
+          },
+          "Snare Rick" });
+#endif
+
+    for (const auto& c : changes)
+    {
+        SCOPED_TRACE (c.what);
+        c.change();
+        ASSERT_EQ (file.getSize(), 10);
+        ASSERT_EQ (file.getLastModificationTime(), second);
+        for (const auto& name : { "Snare Roll", "Snare Rock", "Snare Rack", "Snare Rick" })
+            EXPECT_EQ (presets.isFavorite (name), juce::String (name) == c.favourite) << name;
     }
 }
 
