@@ -92,7 +92,13 @@ void Flanger::restartWith (const float* const* history, int numChannels, int num
 
 int Flanger::getRestartSamples() const noexcept
 {
-    const int reach = (int) std::ceil (centreDelay + depthSamples) + 2;
+    // While the LFO moves the delay by less than a sample per sample, no read from the restart
+    // on reaches further back than the delay the LFO stands at now (on either channel).
+    auto delayAt = [this] (double phase) { return (float) std::sin (phase) * depthSamples + centreDelay; };
+    const bool slow = (double) depthSamples * lfoIncrement < 1.0;
+    const float now = std::max (delayAt (lfoPhase),
+                                quadrature && channels >= 2 ? delayAt (lfoPhase + 0.5 * 3.141592653589793) : 0.0f);
+    const int reach = (int) std::ceil (slow ? now : centreDelay + depthSamples) + 2;
     int rounds = 1;
     for (float gain = feedback; gain > 0.1f && rounds < 64; gain *= feedback)
         ++rounds;
