@@ -86,16 +86,16 @@ namespace
     /** From the press on, the output keeps the level and the smoothness it has later in the
         gesture. The wet fade takes 384 samples (8 ms); the gesture lasts at least 24000
         samples. The steady state is taken late in it, once the pitch has glided to its setting. */
-    void expectSmoothAndLevelFromThePress (const StartCase& c, int noteAt)
+    void expectSmoothAndLevelFromThePress (const StartCase& c, int noteAt, bool pitchedDown = false)
     {
         const int fadeSamples = 384;
         const auto output = playTone (c, noteAt, noteAt + 24000);
 
-        // Around the press the output crossfades from the tone itself, whose steps are larger
-        // than those of a result pitched lower.
+        // Around the press the output crossfades from the tone itself: pitched down (an octave,
+        // and another by a half-speed divide), the result's steps are smaller than the tone's own.
         juce::AudioBuffer<float> tone (1, 1024);
         fillSine (tone, toneHz, rate, toneLevel, 0);
-        const float toneStep = largestStep (tone, 0, 0, 1024);
+        const float toneStep = pitchedDown ? largestStep (tone, 0, 0, 1024) : 0.0f;
 
         for (int ch = 0; ch < 2; ++ch)
         {
@@ -105,7 +105,7 @@ namespace
             ASSERT_GT (steadyLevel, 0.2) << c.name;
 
             EXPECT_LT (largestStep (output, ch, noteAt, noteAt + 3000), 3.0f * steadyStep)
-                << c.name << " channel " << ch << ", steady or tone step " << steadyStep;
+                << c.name << " channel " << ch << ", steady step " << steadyStep;
             EXPECT_GT (quietestLevel (output, ch, noteAt + fadeSamples, noteAt + 3000), 0.6 * steadyLevel)
                 << c.name << " channel " << ch << ", steady level " << steadyLevel;
         }
@@ -168,7 +168,10 @@ TEST_P (GestureModuleStartOfWholeReplay, ToneStaysSmoothAndLevelFromThePress)
     const auto& c = GetParam();
     const bool slow = std::any_of (c.settings.begin(), c.settings.end(),
                                    [] (const auto& setting) { return juce::String (setting.first) == "clock.bpm"; });
-    expectSmoothAndLevelFromThePress (c, (slow ? 13 : 1) * (int) rate + 100);
+    const bool pitchedDown =
+        std::any_of (c.settings.begin(), c.settings.end(),
+                     [] (const auto& setting) { return juce::String (setting.first) == "pitch.on"; });
+    expectSmoothAndLevelFromThePress (c, (slow ? 13 : 1) * (int) rate + 100, pitchedDown);
 }
 
 // clang-format off
