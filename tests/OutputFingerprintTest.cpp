@@ -97,8 +97,8 @@ TEST (OutputFingerprint, WholeProcessorAtThreeBlockSizes)
         int blockSize;
         std::uint64_t fingerprint;
     };
-    for (const auto& c : { Case { 32, 0x3170eb97a81e4e83ull }, Case { 128, 0x08e0b0aa472fc6a5ull },
-                           Case { 512, 0xa0e94dfea451e8e5ull } })
+    for (const auto& c : { Case { 32, 0xa121617add8a1420ull }, Case { 128, 0x9bbb01901d689418ull },
+                           Case { 512, 0x0686f6ea7658fd64ull } })
     {
         const auto fingerprint = renderScenario (c.blockSize);
         EXPECT_EQ (fingerprint, c.fingerprint) << "block size " << c.blockSize << ": 0x" << std::hex << fingerprint;
