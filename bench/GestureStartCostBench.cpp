@@ -1,14 +1,16 @@
 // What one block costs the engine when it starts a gesture, and when the effect is switched off,
 // next to what an ordinary block costs, at the small buffers of live playing. The engine alone
-// (no mix, no limiter), 48 kHz, every module on with a four-bar divide replay, a pad pressed
-// again every 50 ms for 10 s: each press starts the gesture on the voice that is still ringing
-// its delay and reverb while the other voice fades out. Every block is timed on its own with
-// the thread's CPU time; after the 10 s the effect is switched off (engine.reset()).
+// (no mix, no limiter), at 48 or 96 kHz, every module on with a four-bar divide replay, a pad
+// pressed again every 50 ms for 10 s: each press starts the gesture on the voice that is still
+// ringing its delay and reverb while the other voice fades out. In the chord case all 16 pads
+// are pressed in the same block every 50 ms (as a MIDI chord or notes stacked in one block
+// arrive): only the last of them can sound. Every block is timed on its own with the thread's
+// CPU time; after the 10 s the effect is switched off (engine.reset()).
 //
 // Counters, each the median over five such runs, in microseconds and as a share of the block's
-// deadline (block / 48 kHz): mean, p99 and p99.9 of the ordinary blocks, the worst ordinary
-// block, the worst block that starts a gesture and the switch-off block, and the last two over
-// the ordinary p99.9.
+// deadline: median, mean, p99 and p99.9 of the ordinary blocks, the worst ordinary block, the
+// median and the worst block that starts a gesture and the switch-off block, and the last two
+// over the ordinary p99.9.
 
 #include "BenchSupport.h"
 
@@ -51,7 +53,8 @@ namespace
         processor feeds it: the input goes into the capture buffer, then the engine renders. */
     struct EngineRig
     {
-        explicit EngineRig (int size) : blockSize (size), input (2, size), dry (2, size), output (2, size)
+        EngineRig (double rate, int size)
+            : sampleRate (rate), blockSize (size), input (2, size), dry (2, size), output (2, size)
         {
             capture.prepare (2, (int) (12.0 * sampleRate));
             transport.setSampleRate (sampleRate);
@@ -71,13 +74,16 @@ namespace
             settings.quantize = 0;
         }
 
-        /** One block of input at the rig's running position; returns the engine's CPU time. */
-        double play (bool press)
+        /** One block of input at the rig's running position, with `presses` pads (0, 1, ...)
+            pressed in it; returns the engine's CPU time. */
+        double play (int presses)
         {
+            // The same signal at either rate.
+            const double perSample = 48000.0 / sampleRate;
             for (int c = 0; c < 2; ++c)
                 for (int i = 0; i < blockSize; ++i)
                 {
-                    const auto t = (double) (position + i);
+                    const auto t = (double) (position + i) * perSample;
                     input.setSample (c, i,
                                      0.3f * (float) std::sin (0.03 * t + c) + 0.05f * (float) std::sin (0.71 * t * t));
                 }
@@ -88,8 +94,8 @@ namespace
             output.makeCopyOf (input, true);
             transport.setTempo (120.0);
             transport.advanceInternal (blockSize);
-            if (press)
-                engine.pushPadEvent (0, true);
+            for (int pad = 0; pad < presses; ++pad)
+                engine.pushPadEvent (pad, true);
 
             const GestureSlotsView view (slots, currentBank, selectedPad);
             const double before = threadSeconds();
@@ -109,6 +115,7 @@ namespace
             return after - before;
         }
 
+        double sampleRate;
         int blockSize;
         std::int64_t position = 0;
         CaptureBuffer capture;
@@ -136,20 +143,20 @@ namespace
     /** The figures of one 10 s run, in seconds. */
     struct RunFigures
     {
-        double mean = 0.0, p99 = 0.0, p999 = 0.0, worstOrdinary = 0.0, worstStart = 0.0, switchOff = 0.0,
-               againOff = 0.0, engineTime = 0.0;
+        double mean = 0.0, median = 0.0, p99 = 0.0, p999 = 0.0, worstOrdinary = 0.0, medianStart = 0.0,
+               worstStart = 0.0, switchOff = 0.0, againOff = 0.0, engineTime = 0.0;
         int blocks = 0, starts = 0;
     };
 
-    RunFigures runScenario (int blockSize)
+    RunFigures runScenario (double sampleRate, int blockSize, int padsPerPress)
     {
         const int pressSpacing = (int) (0.05 * sampleRate);
         const int scenarioSamples = (int) (10.0 * sampleRate);
         const int preRollSamples = (int) (9.0 * sampleRate); // more than the four bars the divide copies
 
-        EngineRig rig (blockSize);
+        EngineRig rig (sampleRate, blockSize);
         for (int done = 0; done < preRollSamples; done += blockSize)
-            rig.play (false);
+            rig.play (0);
 
         std::vector<double> ordinary, starts;
         RunFigures figures;
@@ -161,7 +168,7 @@ namespace
             if (press)
                 nextPress += pressSpacing;
 
-            const double seconds = rig.play (press);
+            const double seconds = rig.play (press ? padsPerPress : 0);
             (press ? starts : ordinary).push_back (seconds);
             figures.engineTime += seconds;
         }
@@ -179,6 +186,8 @@ namespace
         figures.p999 = percentile (ordinary, 0.999);
         figures.worstOrdinary = *std::max_element (ordinary.begin(), ordinary.end());
         figures.worstStart = *std::max_element (starts.begin(), starts.end());
+        figures.median = percentile (ordinary, 0.5);
+        figures.medianStart = percentile (starts, 0.5);
         return figures;
     }
 
@@ -197,6 +206,8 @@ namespace
 static void BM_GestureStartAndSwitchOffCost (benchmark::State& state)
 {
     const int blockSize = (int) state.range (0);
+    const double sampleRate = 1000.0 * (double) state.range (1);
+    const int padsPerPress = (int) state.range (2);
     constexpr int numRuns = 5;
     std::vector<RunFigures> runs;
 
@@ -205,7 +216,7 @@ static void BM_GestureStartAndSwitchOffCost (benchmark::State& state)
         double engineTime = 0.0;
         for (int run = 0; run < numRuns; ++run)
         {
-            runs.push_back (runScenario (blockSize));
+            runs.push_back (runScenario (sampleRate, blockSize, padsPerPress));
             engineTime += runs.back().engineTime;
         }
         state.SetIterationTime (engineTime);
@@ -217,6 +228,8 @@ static void BM_GestureStartAndSwitchOffCost (benchmark::State& state)
     const double p999 = medianOf (runs, &RunFigures::p999);
     const double worstOrdinary = medianOf (runs, &RunFigures::worstOrdinary);
     const double worstStart = medianOf (runs, &RunFigures::worstStart);
+    const double median = medianOf (runs, &RunFigures::median);
+    const double medianStart = medianOf (runs, &RunFigures::medianStart);
     const double switchOff = medianOf (runs, &RunFigures::switchOff);
 
     auto report = [&] (const char* name, double seconds)
@@ -230,6 +243,8 @@ static void BM_GestureStartAndSwitchOffCost (benchmark::State& state)
     report ("p99.9", p999);
     report ("worst_ordinary", worstOrdinary);
     report ("worst_start", worstStart);
+    report ("median", median);
+    report ("median_start", medianStart);
     report ("switch_off", switchOff);
     state.counters["again_off_us"] = 1.0e6 * medianOf (runs, &RunFigures::againOff);
     state.counters["start_over_p99.9"] = worstStart / p999;
@@ -237,17 +252,24 @@ static void BM_GestureStartAndSwitchOffCost (benchmark::State& state)
     state.counters["blocks"] = (double) runs.front().blocks;
     state.counters["starts"] = (double) runs.front().starts;
 
-    state.SetLabel (juce::String::formatted ("deadline %.0f us | mean %.1f | p99 %.1f | p99.9 %.1f | worst %.1f | "
-                                             "worst start %.1f (%.1f %%) | switch-off %.1f (%.1f %%)",
-                                             1.0e6 * deadline, 1.0e6 * mean, 1.0e6 * p99, 1.0e6 * p999,
-                                             1.0e6 * worstOrdinary, 1.0e6 * worstStart, 100.0 * worstStart / deadline,
+    state.SetLabel (juce::String::formatted ("%d pad(s) | deadline %.0f us | median %.1f | mean %.1f | p99 %.1f | "
+                                             "p99.9 %.1f | worst %.1f | median start %.1f | worst start %.1f (%.1f %%, "
+                                             "%.2fx p99.9) | switch-off %.1f (%.1f %%)",
+                                             padsPerPress, 1.0e6 * deadline, 1.0e6 * median, 1.0e6 * mean, 1.0e6 * p99,
+                                             1.0e6 * p999, 1.0e6 * worstOrdinary, 1.0e6 * medianStart,
+                                             1.0e6 * worstStart, 100.0 * worstStart / deadline, worstStart / p999,
                                              1.0e6 * switchOff, 100.0 * switchOff / deadline)
                         .toStdString());
 }
+// Arguments: block size, sample rate in kHz, pads pressed at once.
 BENCHMARK (BM_GestureStartAndSwitchOffCost)
-    ->Arg (32)
-    ->Arg (64)
-    ->Arg (128)
+    ->ArgNames ({ "block", "kHz", "pads" })
+    ->Args ({ 32, 48, 1 })
+    ->Args ({ 64, 48, 1 })
+    ->Args ({ 128, 48, 1 })
+    ->Args ({ 32, 96, 1 })
+    ->Args ({ 64, 96, 1 })
+    ->Args ({ 64, 96, 16 })
     ->Iterations (1)
     ->UseManualTime()
     ->Unit (benchmark::kMillisecond);

@@ -97,8 +97,8 @@ TEST (OutputFingerprint, WholeProcessorAtThreeBlockSizes)
         int blockSize;
         std::uint64_t fingerprint;
     };
-    for (const auto& c : { Case { 32, 0xeab5a7be281a1ba0ull }, Case { 128, 0xacc014366c592b94ull },
-                           Case { 512, 0xe38649a2b0450d4eull } })
+    for (const auto& c : { Case { 32, 0xc198bf19842da9f8ull }, Case { 128, 0xb5b8da0e4d59b81cull },
+                           Case { 512, 0x51865ce45a65cda3ull } })
     {
         const auto fingerprint = renderScenario (c.blockSize);
         EXPECT_EQ (fingerprint, c.fingerprint) << "block size " << c.blockSize << ": 0x" << std::hex << fingerprint;

@@ -51,6 +51,13 @@ public:
         beyond the copy's rows plays the last row. */
     void process (float* const* channels, int numChannels, int startSample, int numSamples) noexcept;
 
+    /** Samples [index, index + count) of the replayed input as recorded (0 <= index,
+        index + count <= getLoopLength()), for a channel (beyond the last, the last). */
+    void readReplayed (int channel, int index, float* dest, int count) const noexcept
+    {
+        window.read (channel, index, dest, count);
+    }
+
     /** A replay is running and has something to play. */
     bool isPlaying() const noexcept { return active && loopLength > 0; }
 

@@ -51,6 +51,13 @@ public:
         c < numChannels; does nothing while stopped. */
     void render (float* const* out, int numChannels, int startSample, int numSamples) noexcept;
 
+    /** Samples [index, index + count) of the loop as it plays forwards from its beginning
+        (0 <= index, index + count <= getLoopLength()), for a channel (beyond the last, the last). */
+    void readReplayed (int channel, int index, float* dest, int count) const noexcept
+    {
+        window.read (channel, grabbedLength - loopLength + index, dest, count);
+    }
+
     bool isActive() const noexcept { return active; }
     int getGrabbedLength() const noexcept { return grabbedLength; }
     int getLoopLength() const noexcept { return loopLength; }

@@ -43,6 +43,7 @@ void Flanger::restartWith (const float* const* history, int numChannels, int num
     // The history is written so that the next write, at index 0, follows its latest sample.
     const int N = lineSamples;
     const int n = juce::jlimit (0, N, numSamples);
+    const int first = N - n;
     const int ahead = quadrature && std::min (channels, numChannels) >= 2 ? 1 : 0;
     writeIndex = 0;
 
@@ -50,24 +51,58 @@ void Flanger::restartWith (const float* const* history, int numChannels, int num
     {
         const float* source = history[std::min (c, numChannels - 1)] + (numSamples - n);
         float* line = lines[c].data();
-        std::fill (line, line + N, 0.0f);
+        std::fill (line, line + first, 0.0f);
+        for (int k = 0; k < n; ++k)
+            line[first + k] = std::isfinite (source[k]) ? source[k] : 0.0f;
 
         const double lfo = c == 1 && ahead == 1 ? std::cos (lfoPhase) : std::sin (lfoPhase);
-        const float delay = (float) lfo * depthSamples + centreDelay;
+        const float delay = std::max (1.0f, (float) lfo * depthSamples + centreDelay);
         const int whole = (int) delay;
         const float frac = delay - (float) whole;
 
-        for (int k = 0; k < n; ++k)
+        // Each sample adds the feedback of the line `delay` samples back. Before the history
+        // the line is silent (a read that would wrap round the line finds silence too): over
+        // the history's first `whole` samples nothing is fed back yet, and the next one finds
+        // only the history's first sample.
+        int index = first + whole;
+        if (index < N)
+            line[index] += feedback * (1.0f - frac) * line[first];
+        ++index;
+
+        // Further on, the samples of a run shorter than the delay depend only on samples
+        // before the run: a run at a time, the reads and the sums vectorise.
+        constexpr int runLength = 64;
+        float delayed[runLength];
+
+        while (index < N)
         {
-            const int index = N - n + k;
-            // The delay lies within the line: one wrap suffices.
-            const int i0 = index - whole >= 0 ? index - whole : index - whole + N;
-            const int iBefore = i0 > 0 ? i0 - 1 : N - 1;
-            const float delayed = (1.0f - frac) * line[i0] + frac * line[iBefore];
-            const float input = std::isfinite (source[k]) ? source[k] : 0.0f;
-            line[index] = input + feedback * delayed;
+            const int count = std::min ({ whole, runLength, N - index });
+            const float* newer = line + index - whole;
+            const float* older = newer - 1;
+
+            for (int k = 0; k < count; ++k)
+                delayed[k] = (1.0f - frac) * newer[k] + frac * older[k];
+            for (int k = 0; k < count; ++k)
+                line[index + k] += feedback * delayed[k];
+
+            index += count;
         }
     }
+}
+
+int Flanger::getRestartSamples() const noexcept
+{
+    // While the LFO moves the delay by less than a sample per sample, no read from the restart
+    // on reaches further back than the delay the LFO stands at now (on either channel).
+    auto delayAt = [this] (double phase) { return (float) std::sin (phase) * depthSamples + centreDelay; };
+    const bool slow = (double) depthSamples * lfoIncrement < 1.0;
+    const float now = std::max (delayAt (lfoPhase),
+                                quadrature && channels >= 2 ? delayAt (lfoPhase + 0.5 * 3.141592653589793) : 0.0f);
+    const int reach = (int) std::ceil (slow ? now : centreDelay + depthSamples) + 2;
+    int rounds = 1;
+    for (float gain = feedback; gain > 0.1f && rounds < 64; gain *= feedback)
+        ++rounds;
+    return std::min (lineSamples, reach * rounds);
 }
 
 void Flanger::setLfoIncrement (double radiansPerSample) noexcept

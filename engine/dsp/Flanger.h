@@ -43,6 +43,12 @@ public:
     /** Processes samples [startSample, startSample + numSamples) in place. */
     void process (float* const* channelData, int numChannels, int startSample, int numSamples) noexcept;
 
+    /** Samples of input before a restart that the line needs to sound as if it had been
+        running: as far back as the reads reach (the delay the LFO stands at now, while it
+        sweeps slower than a sample per sample; else the longest delay), again for each round
+        of feedback until it has fallen below a tenth; at most the line's length. */
+    int getRestartSamples() const noexcept;
+
     /** Delay line length in samples. */
     int getLineSamples() const noexcept { return lineSamples; }
     float getMaxDepthSamples() const noexcept { return maxDepthSamples; }

@@ -34,16 +34,19 @@ void PitchShifter::restartWith (const float* const* history, int numChannels, in
     if (numChannels <= 0 || buffers[0].empty())
         return;
 
-    // The history fills the ring so that the next write, at index 0, follows its latest sample.
+    // The history fills the ring so that the next write, at index 0, follows its latest
+    // sample; the rest of what a tap can reach is silent. Older samples are never read before
+    // they are overwritten: they stay as they are.
     const int L = bufferSamples;
-    const int n = juce::jlimit (0, L, numSamples);
+    const int reach = std::min (L, windowSamples + 2);
+    const int n = juce::jlimit (0, reach, numSamples);
 
     for (int c = 0; c < channels; ++c)
     {
         const float* source = history[std::min (c, numChannels - 1)] + (numSamples - n);
         float* b = buffers[c].data();
 
-        std::fill (b, b + (L - n), 0.0f);
+        std::fill (b + (L - reach), b + (L - n), 0.0f);
         for (int k = 0; k < n; ++k)
             b[L - n + k] = std::isfinite (source[k]) ? source[k] : 0.0f;
         b[L] = b[0];
@@ -51,6 +54,15 @@ void PitchShifter::restartWith (const float* const* history, int numChannels, in
 
     writeIndex = 0;
     tapDelay = 0.0;
+}
+
+int PitchShifter::getReachSamples() const noexcept
+{
+    // From a restart the taps start half a window back. While the ratio is 1 or below they
+    // drift back more slowly than the writes advance, so they never reach past that; a
+    // ratio above 1 wraps a tap to a whole window back at once.
+    const bool upwards = currentRatio > 1.0 || targetRatio > 1.0;
+    return (upwards ? windowSamples : windowSamples / 2) + 2;
 }
 
 void PitchShifter::setTargetRatio (double ratio) noexcept

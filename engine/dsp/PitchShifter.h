@@ -27,9 +27,9 @@ public:
     void setCurrentRatio (double ratio) noexcept;
 
     /** Replaces the memory by the input that came just before the next process call:
-        history[c][numSamples - 1] is the latest sample, and only the last getHistorySamples()
-        count (silence before a shorter history). The taps start afresh, so the output begins as
-        that input getStartDelay() samples back. A channel beyond numChannels takes the last one. */
+        history[c][numSamples - 1] is the latest sample, and only as much as a tap can reach,
+        a window (silence before a shorter history). The taps start afresh, so the output begins
+        as that input getStartDelay() samples back. A channel beyond numChannels takes the last one. */
     void restartWith (const float* const* history, int numChannels, int numSamples) noexcept;
 
     /** Processes samples [startSample, startSample + numSamples) in place. */
@@ -41,6 +41,10 @@ public:
     int getWindowSamples() const noexcept { return windowSamples; }
     /** Samples of past input the memory holds. */
     int getHistorySamples() const noexcept { return bufferSamples; }
+    /** Samples of input before a restart that the taps can read at the present ratio and
+        target: half a window while neither is above 1, else a window (and the interpolation's
+        neighbour). */
+    int getReachSamples() const noexcept;
     /** How far, in samples, the output trails the input right after a restart (half a window). */
     int getStartDelay() const noexcept { return windowSamples / 2; }
 

@@ -22,15 +22,103 @@ void SweepFilter::reset() noexcept
     smoothedCutoff = -1.0f;
 }
 
+float SweepFilter::startCutoff() const noexcept
+{
+    // The next process call glides on from the smoothed cutoff, or starts at its target (the
+    // base cutoff at progress 0) when there is none yet.
+    if (smoothedCutoff >= 0.0f)
+        return smoothedCutoff;
+    return juce::jlimit (20.0f, (float) (0.45 * sampleRate), baseCutoff);
+}
+
+int SweepFilter::getWarmUpSamples() const noexcept
+{
+    // The filter's memory decays as exp (-k pi fc t): ln (100) of that is -40 dB.
+    const double k = 2.0 - 1.9 * (double) resonance;
+    const double decayPerSample = k * 3.141592653589793 * (double) startCutoff() / sampleRate;
+    const double samples = std::ceil (4.6 / std::max (decayPerSample, 1.0e-9));
+    return (int) juce::jlimit (16.0, (double) getMaxWarmUpSamples(), samples);
+}
+
 void SweepFilter::restartWith (float* const* history, int numChannels, int numSamples) noexcept
 {
-    const float cutoff = smoothedCutoff;
-
     for (int c = 0; c < 2; ++c)
         ic1eq[c] = ic2eq[c] = 0.0f;
 
-    process (history, numChannels, 0, numSamples, 0.0, 0.0);
-    smoothedCutoff = cutoff;
+    const int numToProcess = juce::jmin (channels, numChannels);
+    if (numSamples <= 0 || numToProcess <= 0)
+        return;
+
+    // One cutoff for the whole history: the coefficients are found once.
+    const float k = 2.0f - 1.9f * resonance;
+    const float g = std::tan (3.1415927f * startCutoff() / (float) sampleRate);
+    const float a1 = 1.0f / (1.0f + g * (g + k));
+    const float a2 = g * a1;
+    const float a3 = g * a2;
+
+    // Both channels in one loop: their recursions are independent and overlap.
+    float* left = history[0];
+    float* right = numToProcess > 1 ? history[1] : nullptr;
+    float l1 = 0.0f, l2 = 0.0f, r1 = 0.0f, r2 = 0.0f;
+
+    auto runFilter = [&] (auto filterType, auto stereo)
+    {
+        for (int i = 0; i < numSamples; ++i)
+        {
+            {
+                const float input = left[i];
+                const float diff = input - l2;
+                const float band = a1 * l1 + a2 * diff;
+                const float low = l2 + a2 * l1 + a3 * diff;
+                l1 = 2.0f * band - l1;
+                l2 = 2.0f * low - l2;
+                left[i] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
+            }
+
+            if (stereo)
+            {
+                const float input = right[i];
+                const float diff = input - r2;
+                const float band = a1 * r1 + a2 * diff;
+                const float low = r2 + a2 * r1 + a3 * diff;
+                r1 = 2.0f * band - r1;
+                r2 = 2.0f * low - r2;
+                right[i] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
+            }
+        }
+    };
+
+    using Low = std::integral_constant<int, 0>;
+    using High = std::integral_constant<int, 1>;
+    using Band = std::integral_constant<int, 2>;
+
+    if (right != nullptr)
+    {
+        if (type == 0)
+            runFilter (Low(), std::true_type());
+        else if (type == 1)
+            runFilter (High(), std::true_type());
+        else
+            runFilter (Band(), std::true_type());
+    }
+    else
+    {
+        if (type == 0)
+            runFilter (Low(), std::false_type());
+        else if (type == 1)
+            runFilter (High(), std::false_type());
+        else
+            runFilter (Band(), std::false_type());
+    }
+
+    // A non-finite history sample would stay in the integrators for good.
+    const float states[2][2] = { { l1, l2 }, { r1, r2 } };
+    for (int c = 0; c < numToProcess; ++c)
+    {
+        const bool finite = std::isfinite (states[c][0] + states[c][1]);
+        ic1eq[c] = finite ? states[c][0] : 0.0f;
+        ic2eq[c] = finite ? states[c][1] : 0.0f;
+    }
 }
 
 void SweepFilter::process (float* const* channelData, int numChannels, int startSample, int numSamples,

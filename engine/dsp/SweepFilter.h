@@ -28,6 +28,13 @@ public:
         stays as it is. A channel beyond numChannels is left alone. No allocation. */
     void restartWith (float* const* history, int numChannels, int numSamples) noexcept;
 
+    /** Samples of history after which the filter has forgotten what came before them to
+        about -40 dB, at the cutoff the next process call starts with and the resonance:
+        enough for restartWith. At most getMaxWarmUpSamples(). */
+    int getWarmUpSamples() const noexcept;
+    /** The longest warm-up, 20 ms: a low, resonant filter rings longer, and its ring is cut short. */
+    int getMaxWarmUpSamples() const noexcept { return (int) (0.02 * sampleRate) + 1; }
+
     /** Filters samples [startSample, startSample + numSamples) in place. progressStart is
         the gesture progress (0..1) at the first sample, progressStep the progress per sample. */
     void process (float* const* channelData, int numChannels, int startSample, int numSamples, double progressStart,
@@ -37,6 +44,8 @@ public:
     float getSmoothedCutoff() const noexcept { return smoothedCutoff; }
 
 private:
+    float startCutoff() const noexcept;
+
     double sampleRate = 48000.0;
     int channels = 2;
     int type = 0;

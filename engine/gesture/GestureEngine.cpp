@@ -395,9 +395,15 @@ void GestureEngine::render (float* const* outputs, const float* const* dry, int 
         {
             const auto& e = scheduled.events[(size_t) next++];
 
-            if (e.noteOn)
+            // Of presses at one offset (a chord, or presses gathered in one block) only the last
+            // can sound: the others would start a voice only to release it before its first
+            // sample. Only the last one starts, and the gesture before fades out under it.
+            const bool replacedAtOnce = next < scheduled.size && scheduled.events[(size_t) next].noteOn
+                                        && scheduled.events[(size_t) next].sampleOffset == e.sampleOffset;
+
+            if (e.noteOn && ! replacedAtOnce)
                 startGesture (e.pad, numSamples - end, context);
-            else
+            else if (! e.noteOn)
                 releasePad (e.pad, e.sampleOffset, context);
         }
         else if (end == position)

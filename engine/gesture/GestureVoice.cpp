@@ -74,7 +74,9 @@ void GestureVoice::prepare (double newSampleRate, int newMaxBlockSize, int numCh
     wetGains.assign ((size_t) maxBlockSize, 0.0f);
     silence.assign ((size_t) maxBlockSize, 0.0f);
     for (auto& buffer : history)
-        buffer.assign ((size_t) std::max (pitchShifter.getHistorySamples(), flanger.getLineSamples()), 0.0f);
+        buffer.assign ((size_t) std::max (pitchShifter.getWindowSamples() + 2,
+                                          flanger.getLineSamples() + filter.getMaxWarmUpSamples()),
+                       0.0f);
 
     tailLength = (std::int64_t) (4.0 * sampleRate);
     tailFadeSamples = std::max<std::int64_t> (1, (std::int64_t) (0.1 * sampleRate));
@@ -130,6 +132,7 @@ void GestureVoice::reset() noexcept
 
     stutterOn = divideOn = gateOn = pitchOn = filterOn = flangerOn = driveOn = ringOn = crushOn = tapeOn = delayOn =
         reverbOn = false;
+    pendingMemories = {};
 }
 
 void GestureVoice::clearEffectMemory() noexcept
@@ -218,11 +221,7 @@ void GestureVoice::renderRingOutFade() noexcept
 void GestureVoice::start (const float* newValues, const TransportClock& transport, std::int64_t newLengthSamples,
                           std::int64_t barSamples, float repeatFactor, int samplesAfterStart) noexcept
 {
-    // Only a module that ran up to now has the audio just before the start in its memory.
-    const bool wasRendering = isPlaying() || fadeGain > 0.0001f;
-    const bool pitchWasRunning = wasRendering && pitchOn;
-    const bool filterWasRunning = wasRendering && filterOn;
-    const bool flangerWasRunning = wasRendering && flangerOn;
+    planModuleMemories (samplesAfterStart);
 
     // What an idle voice still holds in its delay, reverb, pitch or flanger memory belongs
     // to an earlier gesture that has finished; it must not replay now. Taking a voice that
@@ -312,7 +311,6 @@ void GestureVoice::start (const float* newValues, const TransportClock& transpor
     progress.store (0.0f);
 
     controlUpdate (0.0, false);
-    restartModuleMemories (pitchWasRunning, filterWasRunning, flangerWasRunning, samplesAfterStart);
 }
 
 void GestureVoice::setMacros (float movement, float space, float destroy) noexcept
@@ -592,6 +590,8 @@ void GestureVoice::renderStretch (float* const* outputs, const float* const* dry
     if (rendering)
     {
         controlUpdate (p, true);
+        if (pendingMemories.pending)
+            restartModuleMemories();
         const double progressStep = 1.0 / (double) lengthSamples;
 
         for (int c = 0; c < ch; ++c)

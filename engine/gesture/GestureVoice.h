@@ -133,10 +133,12 @@ private:
     template <typename RenderPiece>
     void followMotion (int startSample, int numSamples, RenderPiece&& renderPiece) noexcept;
     void clearEffectMemory() noexcept;
-    void restartModuleMemories (bool pitchWasRunning, bool filterWasRunning, bool flangerWasRunning,
-                                int samplesAfterStart) noexcept;
-    std::int64_t sourceStartPosition (int samplesAfterStart) const noexcept;
+    void planModuleMemories (int samplesAfterStart) noexcept;
+    void restartModuleMemories() noexcept;
+    void readSourceBefore (int gap, int count) noexcept;
     void readInputBefore (std::int64_t end, int count) noexcept;
+    void readReplayEndBefore (int gap, int count) noexcept;
+    void fadeInHistory (int from, int count) noexcept;
     void letTailsRingOut() noexcept;
     void renderRingOutFade() noexcept;
     void runTails (TailModules&, bool withDelay, bool withReverb, const float* const* source, std::int64_t samplesLeft,
@@ -174,6 +176,18 @@ private:
 
     // Whether the pitch and flanger memories hold anything since their last clear.
     bool pitchUsed = false, flangerUsed = false;
+
+    // The pitch shifter, filter and flanger of a start take the audio before it into their
+    // memories when the voice renders the start's first sample: a start that never sounds
+    // (another one replaces it at the same offset) costs nothing for them.
+    struct PendingMemories
+    {
+        bool pending = false;
+        bool pitchWasRunning = false, filterWasRunning = false, flangerWasRunning = false;
+        std::int64_t liveStart = 0;  // capture position of the first live sample the start renders
+        std::int64_t captureEnd = 0; // samples captured when the replays took their copies
+    };
+    PendingMemories pendingMemories;
 
     int gateStepSamples = 1;
     int delayStepSamples = 1;

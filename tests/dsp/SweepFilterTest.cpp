@@ -149,3 +149,50 @@ TEST (SweepFilter, OneChannelPassedLeavesTheOtherAlone)
     EXPECT_EQ (b, original);
     EXPECT_LT (peakLevel (a.data() + 128, 128), 0.05f); // Nyquist tone removed by the low-pass
 }
+
+TEST (SweepFilter, RestartWithTheInputBeforeSoundsAsIfItHadBeenRunning)
+{
+    // Two filters at a fixed cutoff on the same noise, one over the whole signal, the other
+    // restarted halfway with the first half (far longer than its warm-up): the history comes
+    // back filtered as the running filter filtered it, and from the restart on the outputs
+    // agree, each type, on both channels, within -40 dB of the input.
+    juce::AudioBuffer<float> noise (2, 8192);
+    fillNoise (noise, 0.5f, 11);
+    const int half = 4096;
+
+    for (int type : { 0, 1, 2 })
+    {
+        SweepFilter running, restarted;
+        for (auto* f : { &running, &restarted })
+        {
+            f->prepare (rate, 2);
+            f->setType (type);
+            f->setBaseCutoff (300.0f);
+            f->setResonance (0.6f);
+            f->setSweepOctaves (0.0f);
+        }
+        ASSERT_LT (4 * restarted.getWarmUpSamples(), half);
+
+        juce::AudioBuffer<float> whole (noise), history (2, half), later (2, half);
+        running.process (whole.getArrayOfWritePointers(), 2, 0, 8192, 0.0, 0.0);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            history.copyFrom (ch, 0, noise, ch, 0, half);
+            later.copyFrom (ch, 0, noise, ch, half, half);
+        }
+        restarted.restartWith (history.getArrayOfWritePointers(), 2, half);
+        restarted.process (later.getArrayOfWritePointers(), 2, 0, half, 0.0, 0.0);
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const double level = rmsLevel (noise.getReadPointer (ch), 8192);
+            for (int i = restarted.getWarmUpSamples(); i < half; ++i)
+                ASSERT_NEAR (history.getSample (ch, i), whole.getSample (ch, i), 0.01 * level)
+                    << "type " << type << ", channel " << ch << ", history sample " << i;
+            for (int i = 0; i < half; ++i)
+                ASSERT_NEAR (later.getSample (ch, i), whole.getSample (ch, half + i), 0.01 * level)
+                    << "type " << type << ", channel " << ch << ", sample " << i;
+        }
+    }
+}

@@ -26,20 +26,27 @@ namespace
     {
         const char* name;
         Settings settings; // over the defaults with every module off
+        int chord = 1;     // pads pressed at once, at one offset, while a gesture plays
     };
 
     /** Plays a tone through the processor and presses pad 0 (quantise off, length 1/4) at
-        `noteAt`; returns the output. */
+        `noteAt`, or a chord of the first pads, all with the same settings, half a gesture after
+        pad 0; returns the output. */
     juce::AudioBuffer<float> playTone (const StartCase& c, int noteAt, int total)
     {
         PreparedProcessor proc { rate, block };
         proc.set (global_parameters::quantize, 0.0f);
         proc.set (global_parameters::gestureLength, 2.0f); // 1/4
-        proc->gestureBank.selectGesture (0);
-        for (auto* id : moduleSwitches)
-            proc.set (id, 0.0f);
-        for (auto& [id, value] : c.settings)
-            proc.set (id, value);
+        for (int pad = c.chord; --pad >= 0;)
+        {
+            proc->gestureBank.selectGesture (pad);
+            for (auto* id : moduleSwitches)
+                proc.set (id, 0.0f);
+            for (auto& [id, value] : c.settings)
+                proc.set (id, value);
+        }
+
+        const int earlierNoteAt = c.chord > 1 ? noteAt - 12000 : -1;
 
         juce::AudioBuffer<float> output (2, total);
         for (int position = 0; position < total; position += block)
@@ -49,8 +56,11 @@ namespace
             fillSine (buffer, toneHz, rate, toneLevel, position);
 
             juce::MidiBuffer midi;
+            if (earlierNoteAt >= position && earlierNoteAt < position + n)
+                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), earlierNoteAt - position);
             if (noteAt >= position && noteAt < position + n)
-                midi.addEvent (juce::MidiMessage::noteOn (1, 36, (juce::uint8) 100), noteAt - position);
+                for (int pad = 0; pad < c.chord; ++pad)
+                    midi.addEvent (juce::MidiMessage::noteOn (1, 36 + pad, (juce::uint8) 100), noteAt - position);
 
             proc.process (buffer, midi);
             for (int ch = 0; ch < 2; ++ch)
@@ -72,6 +82,34 @@ namespace
             quietest = std::min (quietest, rmsLevel (buffer.getReadPointer (channel, i), window));
         return quietest;
     }
+
+    /** From the press on, the output keeps the level and the smoothness it has later in the
+        gesture. The wet fade takes 384 samples (8 ms); the gesture lasts at least 24000
+        samples. The steady state is taken late in it, once the pitch has glided to its setting. */
+    void expectSmoothAndLevelFromThePress (const StartCase& c, int noteAt, bool pitchedDown = false)
+    {
+        const int fadeSamples = 384;
+        const auto output = playTone (c, noteAt, noteAt + 24000);
+
+        // Around the press the output crossfades from the tone itself: pitched down (an octave,
+        // and another by a half-speed divide), the result's steps are smaller than the tone's own.
+        juce::AudioBuffer<float> tone (1, 1024);
+        fillSine (tone, toneHz, rate, toneLevel, 0);
+        const float toneStep = pitchedDown ? largestStep (tone, 0, 0, 1024) : 0.0f;
+
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            const int steadyFrom = noteAt + 12000, steadyTo = noteAt + 23000;
+            const float steadyStep = std::max (toneStep, largestStep (output, ch, steadyFrom, steadyTo));
+            const double steadyLevel = rmsLevel (output.getReadPointer (ch, steadyFrom), steadyTo - steadyFrom);
+            ASSERT_GT (steadyLevel, 0.2) << c.name;
+
+            EXPECT_LT (largestStep (output, ch, noteAt, noteAt + 3000), 3.0f * steadyStep)
+                << c.name << " channel " << ch << ", steady step " << steadyStep;
+            EXPECT_GT (quietestLevel (output, ch, noteAt + fadeSamples, noteAt + 3000), 0.6 * steadyLevel)
+                << c.name << " channel " << ch << ", steady level " << steadyLevel;
+        }
+    }
 }
 
 class GestureModuleStart : public ::testing::TestWithParam<StartCase>
@@ -80,26 +118,8 @@ class GestureModuleStart : public ::testing::TestWithParam<StartCase>
 
 TEST_P (GestureModuleStart, ToneStaysSmoothAndLevelFromThePress)
 {
-    // The press comes in the middle of block 240, when the capture holds more than a bar of the
-    // tone. The wet fade takes 384 samples (8 ms); the gesture lasts 24000 samples. The steady
-    // state is taken late in the gesture, once the pitch has glided to its setting.
-    const auto& c = GetParam();
-    const int fadeSamples = 384;
-    const int noteAt = 240 * block + 100;
-    const auto output = playTone (c, noteAt, noteAt + 24000);
-
-    for (int ch = 0; ch < 2; ++ch)
-    {
-        const int steadyFrom = noteAt + 12000, steadyTo = noteAt + 23000;
-        const float steadyStep = largestStep (output, ch, steadyFrom, steadyTo);
-        const double steadyLevel = rmsLevel (output.getReadPointer (ch, steadyFrom), steadyTo - steadyFrom);
-        ASSERT_GT (steadyLevel, 0.2) << c.name;
-
-        EXPECT_LT (largestStep (output, ch, noteAt, noteAt + 3000), 3.0f * steadyStep)
-            << c.name << " channel " << ch << ", steady step " << steadyStep;
-        EXPECT_GT (quietestLevel (output, ch, noteAt + fadeSamples, noteAt + 3000), 0.6 * steadyLevel)
-            << c.name << " channel " << ch << ", steady level " << steadyLevel;
-    }
+    // The press comes in the middle of block 240, when the capture holds more than a bar of the tone.
+    expectSmoothAndLevelFromThePress (GetParam(), 240 * block + 100);
 }
 
 namespace
@@ -123,7 +143,45 @@ INSTANTIATE_TEST_SUITE_P (Modules, GestureModuleStart, ::testing::Values (
     StartCase { "pitch_after_stutter",    { { "stutter.on", 1.0f }, { "pitch.on", 1.0f } } },
     StartCase { "flanger_after_stutter",  slowFullWetFlanger ({ { "stutter.on", 1.0f } }) },
     StartCase { "pitch_after_reverse",    { { "stutter.on", 1.0f }, { "stutter.reverse", 1.0f }, { "pitch.on", 1.0f } } },
-    StartCase { "flanger_after_divide",   slowFullWetFlanger ({ { "divide.on", 1.0f } }) }),
+    StartCase { "flanger_after_divide",   slowFullWetFlanger ({ { "divide.on", 1.0f } }) },
+    // Of the presses at one offset only the last sounds; an earlier one may take the voice that
+    // still fades out the gesture before and sound in its fade-out.
+    StartCase { "pitch_then_flanger_chord_of_2",  slowFullWetFlanger ({ { "pitch.on", 1.0f } }), 2 },
+    StartCase { "pitch_then_flanger_chord_of_3",  slowFullWetFlanger ({ { "pitch.on", 1.0f } }), 3 },
+    StartCase { "pitch_after_stutter_chord_of_16", { { "stutter.on", 1.0f }, { "pitch.on", 1.0f } }, 16 }),
+    [] (const auto& testInfo) { return std::string (testInfo.param.name); });
+// clang-format on
+
+//==============================================================================
+// A replay that holds everything captured (or everything the capture still holds) has no input
+// before its beginning: what the modules take in then is the replay's own end, which it loops
+// to, not the silence before the first sample captured.
+
+class GestureModuleStartOfWholeReplay : public ::testing::TestWithParam<StartCase>
+{
+};
+
+TEST_P (GestureModuleStartOfWholeReplay, ToneStaysSmoothAndLevelFromThePress)
+{
+    // Pressed 1 s after the tone begins, when a bar at 120 BPM (2 s) asks for more than there
+    // is; at 60 BPM four bars (16 s) ask for more than the 12 s held, 13 s after it begins.
+    const auto& c = GetParam();
+    const bool slow = std::any_of (c.settings.begin(), c.settings.end(),
+                                   [] (const auto& setting) { return juce::String (setting.first) == "clock.bpm"; });
+    const bool pitchedDown =
+        std::any_of (c.settings.begin(), c.settings.end(),
+                     [] (const auto& setting) { return juce::String (setting.first) == "pitch.on"; });
+    expectSmoothAndLevelFromThePress (c, (slow ? 13 : 1) * (int) rate + 100, pitchedDown);
+}
+
+// clang-format off
+INSTANTIATE_TEST_SUITE_P (Replays, GestureModuleStartOfWholeReplay, ::testing::Values (
+    StartCase { "pitch_after_divide",          { { "divide.on", 1.0f }, { "divide.bars", 0.0f }, { "pitch.on", 1.0f } } },
+    StartCase { "pitch_after_whole_note_loop", { { "stutter.on", 1.0f }, { "stutter.division", 0.0f },
+                                                 { "pitch.on", 1.0f } } },
+    StartCase { "flanger_after_divide",        slowFullWetFlanger ({ { "divide.on", 1.0f }, { "divide.bars", 0.0f } }) },
+    StartCase { "pitch_after_divide_of_more_than_is_held",
+                { { "clock.bpm", 60.0f }, { "divide.on", 1.0f }, { "divide.bars", 2.0f }, { "pitch.on", 1.0f } } }),
     [] (const auto& testInfo) { return std::string (testInfo.param.name); });
 // clang-format on
 

@@ -25,9 +25,9 @@ namespace
         std::uint64_t fingerprint;
     };
     constexpr ReferenceFingerprint referenceGestureSequenceFingerprints[] = {
-        { 32, 0x4990881c4ad91e01ull },
-        { 100, 0xcf62c10ad78b0254ull },
-        { 512, 0x6f7e4a855f361a7eull },
+        { 32, 0x78c57409950788aeull },
+        { 100, 0x27239f860cbab9e6ull },
+        { 512, 0x0b4e107841744daeull },
     };
 
     constexpr const char* allModules[] = { "stutter.on", "gate.on",    "filter.on", "pitch.on",
