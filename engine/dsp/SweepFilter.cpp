@@ -5,6 +5,52 @@
 #include <cmath>
 #include <type_traits>
 
+namespace
+{
+    /** One sample through the state-variable filter (states s1, s2): its low-pass (type 0),
+        high-pass (1) or band-pass (2) output. */
+    template <int filterType>
+    inline float filterSample (float input, float a1, float a2, float a3, float k, float& s1, float& s2) noexcept
+    {
+        const float diff = input - s2;
+        const float band = a1 * s1 + a2 * diff;
+        const float low = s2 + a2 * s1 + a3 * diff;
+        s1 = 2.0f * band - s1;
+        s2 = 2.0f * low - s2;
+        return filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
+    }
+
+    /** Runs `run` with the filter type and the channel count as constants, so that its loop
+        over the samples holds no tests. Both channels go in one loop: their recursions are
+        independent and overlap. */
+    template <typename Run>
+    void withTypeAndChannels (int type, bool stereo, Run&& run)
+    {
+        using Low = std::integral_constant<int, 0>;
+        using High = std::integral_constant<int, 1>;
+        using Band = std::integral_constant<int, 2>;
+
+        if (stereo)
+        {
+            if (type == 0)
+                run (Low(), std::true_type());
+            else if (type == 1)
+                run (High(), std::true_type());
+            else
+                run (Band(), std::true_type());
+        }
+        else
+        {
+            if (type == 0)
+                run (Low(), std::false_type());
+            else if (type == 1)
+                run (High(), std::false_type());
+            else
+                run (Band(), std::false_type());
+        }
+    }
+}
+
 void SweepFilter::prepare (double newSampleRate, int numChannels) noexcept
 {
     sampleRate = newSampleRate > 0.0 ? newSampleRate : 48000.0;
@@ -56,60 +102,23 @@ void SweepFilter::restartWith (float* const* history, int numChannels, int numSa
     const float a2 = g * a1;
     const float a3 = g * a2;
 
-    // Both channels in one loop: their recursions are independent and overlap.
     float* left = history[0];
     float* right = numToProcess > 1 ? history[1] : nullptr;
     float l1 = 0.0f, l2 = 0.0f, r1 = 0.0f, r2 = 0.0f;
 
-    auto runFilter = [&] (auto filterType, auto stereo)
-    {
-        for (int i = 0; i < numSamples; ++i)
-        {
-            {
-                const float input = left[i];
-                const float diff = input - l2;
-                const float band = a1 * l1 + a2 * diff;
-                const float low = l2 + a2 * l1 + a3 * diff;
-                l1 = 2.0f * band - l1;
-                l2 = 2.0f * low - l2;
-                left[i] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
-            }
+    withTypeAndChannels (type, right != nullptr,
+                         [&] (auto filterType, auto stereo)
+                         {
+                             constexpr int t = decltype (filterType)::value;
 
-            if (stereo)
-            {
-                const float input = right[i];
-                const float diff = input - r2;
-                const float band = a1 * r1 + a2 * diff;
-                const float low = r2 + a2 * r1 + a3 * diff;
-                r1 = 2.0f * band - r1;
-                r2 = 2.0f * low - r2;
-                right[i] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
-            }
-        }
-    };
+                             for (int i = 0; i < numSamples; ++i)
+                             {
+                                 left[i] = filterSample<t> (left[i], a1, a2, a3, k, l1, l2);
 
-    using Low = std::integral_constant<int, 0>;
-    using High = std::integral_constant<int, 1>;
-    using Band = std::integral_constant<int, 2>;
-
-    if (right != nullptr)
-    {
-        if (type == 0)
-            runFilter (Low(), std::true_type());
-        else if (type == 1)
-            runFilter (High(), std::true_type());
-        else
-            runFilter (Band(), std::true_type());
-    }
-    else
-    {
-        if (type == 0)
-            runFilter (Low(), std::false_type());
-        else if (type == 1)
-            runFilter (High(), std::false_type());
-        else
-            runFilter (Band(), std::false_type());
-    }
+                                 if (stereo)
+                                     right[i] = filterSample<t> (right[i], a1, a2, a3, k, r1, r2);
+                             }
+                         });
 
     // A non-finite history sample would stay in the integrators for good.
     const float states[2][2] = { { l1, l2 }, { r1, r2 } };
@@ -203,65 +212,24 @@ void SweepFilter::process (float* const* channelData, int numChannels, int start
             a3s[r] = g * (g * a1);
         }
 
-        // Both channels in one loop: their recursions are independent and overlap. The type
-        // and the channel count are fixed for the loop, so that it holds no tests.
         float* left = channelData[0] + startSample + first;
         float* right = numToProcess > 1 ? channelData[1] + startSample + first : nullptr;
         float l1 = ic1eq[0], l2 = ic2eq[0], r1 = ic1eq[1], r2 = ic2eq[1];
 
-        auto runFilter = [&] (auto filterType, auto stereo)
-        {
-            for (int r = 0; r < count; ++r)
-            {
-                const float a1 = a1s[r], a2 = a2s[r], a3 = a3s[r];
+        withTypeAndChannels (type, right != nullptr,
+                             [&] (auto filterType, auto stereo)
+                             {
+                                 constexpr int t = decltype (filterType)::value;
 
-                {
-                    const float input = left[r];
-                    const float diff = input - l2;
-                    const float band = a1 * l1 + a2 * diff;
-                    const float low = l2 + a2 * l1 + a3 * diff;
-                    l1 = 2.0f * band - l1;
-                    l2 = 2.0f * low - l2;
-                    left[r] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
-                }
+                                 for (int r = 0; r < count; ++r)
+                                 {
+                                     const float a1 = a1s[r], a2 = a2s[r], a3 = a3s[r];
+                                     left[r] = filterSample<t> (left[r], a1, a2, a3, k, l1, l2);
 
-                if (stereo)
-                {
-                    const float input = right[r];
-                    const float diff = input - r2;
-                    const float band = a1 * r1 + a2 * diff;
-                    const float low = r2 + a2 * r1 + a3 * diff;
-                    r1 = 2.0f * band - r1;
-                    r2 = 2.0f * low - r2;
-                    right[r] = filterType == 0 ? low : (filterType == 1 ? input - k * band - low : band);
-                }
-            }
-        };
-
-        using Low = std::integral_constant<int, 0>;
-        using High = std::integral_constant<int, 1>;
-        using Band = std::integral_constant<int, 2>;
-        using Stereo = std::true_type;
-        using Mono = std::false_type;
-
-        if (right != nullptr)
-        {
-            if (type == 0)
-                runFilter (Low(), Stereo());
-            else if (type == 1)
-                runFilter (High(), Stereo());
-            else
-                runFilter (Band(), Stereo());
-        }
-        else
-        {
-            if (type == 0)
-                runFilter (Low(), Mono());
-            else if (type == 1)
-                runFilter (High(), Mono());
-            else
-                runFilter (Band(), Mono());
-        }
+                                     if (stereo)
+                                         right[r] = filterSample<t> (right[r], a1, a2, a3, k, r1, r2);
+                                 }
+                             });
 
         ic1eq[0] = l1;
         ic2eq[0] = l2;
