@@ -124,6 +124,9 @@ void GestureVoice::reset() noexcept
     tailSamples = 0;
     ringOutSamples = 0;
     ringOutDelayOn = ringOutReverbOn = false;
+    makeWayDelayOn = makeWayReverbOn = false;
+    makeWayDone = makeWayLength = 0;
+    makeWayRingLeft = 0;
     fadeOutRead = fadeOutEnd = 0;
     progress.store (0.0f);
     wetGain.jumpTo (1.0f);
@@ -164,57 +167,79 @@ void GestureVoice::letTailsRingOut() noexcept
 void GestureVoice::renderRingOutFade() noexcept
 {
     // The tails that make way fade out over a few milliseconds, from the level they have now
-    // (lower already when their own closing fade has begun). The fade is rendered at once, in
-    // pieces of at most one block, on top of what an earlier one still has to play: short, so
-    // that the start that makes way costs little more than an ordinary block.
-    const int length = (int) std::min (ringOutSamples, makeWayFadeSamples);
-    const int left = fadeOutEnd - fadeOutRead;
-
-    for (int c = 0; c < channels; ++c)
+    // (lower already when their own closing fade has begun). The fade is rendered block by
+    // block as it plays, so that the start that makes way costs little more than an ordinary
+    // block. Only when a still newer start needs the set before the fade has ended is the
+    // rest of it rendered at once, on top of what an earlier such rest still has to play.
+    if (makeWayDone < makeWayLength && maxBlockSize > 0)
     {
-        float* buffer = fadeOutBuffer[c].data();
-        std::copy (buffer + fadeOutRead, buffer + fadeOutEnd, buffer);
-        std::fill (buffer + left, buffer + std::max (left, length), 0.0f);
-    }
-
-    fadeOutRead = 0;
-    fadeOutEnd = std::max (left, length);
-
-    const float* silent[2] = { silence.data(), silence.data() };
-    float* scratch[2] = { tailScratch[0].data(), tailScratch[1].data() };
-    const float closingPerSample = 1.0f / (float) tailFadeSamples;
-    const float startGain = std::min (1.0f, (float) ringOutSamples * closingPerSample);
-    const float makeWayPerSample = startGain / (float) makeWayFadeSamples;
-
-    for (int done = 0; done < length && maxBlockSize > 0;)
-    {
-        const int count = std::min (maxBlockSize, length - done);
-
-        for (int c = 0; c < channels; ++c)
-            std::fill (scratch[c], scratch[c] + count, 0.0f);
-
-        if (ringOutDelayOn)
-            ringOut->delay.process (silent, scratch, channels, 0, count);
-        if (ringOutReverbOn)
-            ringOut->reverb.process (silent, scratch, channels, 0, count, reverbScratch[0].data(),
-                                     reverbScratch[1].data());
+        const int rest = makeWayLength - makeWayDone;
+        const int left = fadeOutEnd - fadeOutRead;
 
         for (int c = 0; c < channels; ++c)
         {
-            float* buffer = fadeOutBuffer[c].data() + done;
-            for (int j = 0; j < count; ++j)
-            {
-                const auto k = done + j;
-                const float closing = std::min (1.0f, (float) (ringOutSamples - k) * closingPerSample);
-                const float makingWay = startGain - (float) k * makeWayPerSample;
-                buffer[j] += std::max (0.0f, std::min (closing, makingWay)) * scratch[c][j];
-            }
+            float* buffer = fadeOutBuffer[c].data();
+            std::copy (buffer + fadeOutRead, buffer + fadeOutEnd, buffer);
+            std::fill (buffer + left, buffer + std::max (left, rest), 0.0f);
         }
 
-        done += count;
+        fadeOutRead = 0;
+        fadeOutEnd = std::max (left, rest);
+
+        for (int done = 0; done < rest;)
+        {
+            const int count = std::min (maxBlockSize, rest - done);
+            float* pieces[2] = { fadeOutBuffer[0].data() + done, fadeOutBuffer[1].data() + done };
+            renderMakeWay (pieces, channels, 0, count);
+            done += count;
+        }
     }
 
+    std::swap (makingWay, ringOut);
+    makeWayDelayOn = ringOutDelayOn;
+    makeWayReverbOn = ringOutReverbOn;
+    makeWayRingLeft = ringOutSamples;
+    makeWayLength = (int) std::min (ringOutSamples, makeWayFadeSamples);
+    makeWayDone = 0;
+    makeWayStartGain = std::min (1.0f, (float) ringOutSamples * (1.0f / (float) tailFadeSamples));
+
     ringOutSamples = 0;
+}
+
+void GestureVoice::renderMakeWay (float* const* outputs, int ch, int startSample, int numSamples) noexcept
+{
+    const int count = std::min (numSamples, makeWayLength - makeWayDone);
+    if (count <= 0)
+        return;
+
+    const float* silent[2] = { silence.data(), silence.data() };
+    float* scratch[2] = { tailScratch[0].data() + startSample, tailScratch[1].data() + startSample };
+
+    for (int c = 0; c < channels; ++c)
+        std::fill (scratch[c], scratch[c] + count, 0.0f);
+
+    if (makeWayDelayOn)
+        makingWay->delay.process (silent, scratch, channels, 0, count);
+    if (makeWayReverbOn)
+        makingWay->reverb.process (silent, scratch, channels, 0, count, reverbScratch[0].data(),
+                                   reverbScratch[1].data());
+
+    const float closingPerSample = 1.0f / (float) tailFadeSamples;
+    const float makeWayPerSample = makeWayStartGain / (float) makeWayFadeSamples;
+
+    for (int c = 0; c < std::min (ch, channels); ++c)
+    {
+        float* out = outputs[c] + startSample;
+        for (int j = 0; j < count; ++j)
+        {
+            const auto k = makeWayDone + j;
+            const float closing = std::min (1.0f, (float) (makeWayRingLeft - k) * closingPerSample);
+            const float makingWayGain = makeWayStartGain - (float) k * makeWayPerSample;
+            out[j] += std::max (0.0f, std::min (closing, makingWayGain)) * scratch[c][j];
+        }
+    }
+
+    makeWayDone += count;
 }
 
 //==============================================================================
@@ -742,6 +767,7 @@ void GestureVoice::addTails (float* const* outputs, int numChannels, int startSa
         ringOutSamples = std::max<std::int64_t> (0, ringOutSamples - numSamples);
     }
 
+    renderMakeWay (outputs, ch, startSample, numSamples);
     addRingOutFade (outputs, ch, startSample, numSamples);
 
     elapsedSamples += numSamples;

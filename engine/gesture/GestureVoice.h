@@ -91,7 +91,7 @@ public:
     bool isActive() const noexcept
     {
         return playTarget > 0.5f || fadeGain > 0.0001f || tailSamples > 0 || ringOutSamples > 0
-               || fadeOutRead < fadeOutEnd;
+               || makeWayDone < makeWayLength || fadeOutRead < fadeOutEnd;
     }
     /** Playing a gesture (not released). */
     bool isPlaying() const noexcept { return playTarget > 0.5f; }
@@ -141,6 +141,7 @@ private:
     void fadeInHistory (int from, int count) noexcept;
     void letTailsRingOut() noexcept;
     void renderRingOutFade() noexcept;
+    void renderMakeWay (float* const* outputs, int ch, int startSample, int numSamples) noexcept;
     void runTails (TailModules&, bool withDelay, bool withReverb, const float* const* source, std::int64_t samplesLeft,
                    bool ending, bool delayFollowsMotion, float* const* outputs, int ch, int startSample,
                    int numSamples) noexcept;
@@ -163,11 +164,13 @@ private:
     TapeStop tapeStop;
     BitCrusher destroyStage;
 
-    // The two sets of delay and reverb: `tails` is fed by the voice's gesture, `ringOut`
-    // rings out the tails of the gesture the voice played before it.
-    TailModules tailSets[2];
+    // The three sets of delay and reverb: `tails` is fed by the voice's gesture, `ringOut`
+    // rings out the tails of the gesture the voice played before it, and `makingWay` fades
+    // out the tails of the one before that, which make way for the newer ones.
+    TailModules tailSets[3];
     TailModules* tails = &tailSets[0];
     TailModules* ringOut = &tailSets[1];
+    TailModules* makingWay = &tailSets[2];
 
     float values[numGestureValues] {};
 
@@ -216,7 +219,16 @@ private:
     bool ringOutDelayOn = false, ringOutReverbOn = false;
     std::int64_t ringOutSamples = 0;
 
-    // The last fade of tails that made way for newer ones, rendered ahead: samples
+    // The tails fading out on `makingWay`, rendered block by block: which of its modules ring,
+    // how far the fade has come, how long it is, the gain it starts from, and the samples
+    // the tails had left to ring when they began to make way (their own closing fade).
+    bool makeWayDelayOn = false, makeWayReverbOn = false;
+    int makeWayDone = 0, makeWayLength = 0;
+    float makeWayStartGain = 0.0f;
+    std::int64_t makeWayRingLeft = 0;
+
+    // The rest of a make-way fade that had to give its set to a newer one before it ended,
+    // rendered ahead: samples
     // [fadeOutRead, fadeOutEnd) of fadeOutBuffer are still to be added to the output.
     int fadeOutRead = 0, fadeOutEnd = 0;
 

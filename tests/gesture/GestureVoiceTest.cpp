@@ -559,3 +559,56 @@ TEST (GestureVoice, SpaceMacroScalesTheEchoes)
         EXPECT_NEAR (out.getSample (0, 6000 - 1024 + 500), 0.5f * expected, 1.0e-4f) << space;
     }
 }
+
+TEST (GestureVoice, TailsThatMakeWaySoundTheSameAtEveryBlockSize)
+{
+    // Three gestures with ringing echoes in a row: at the third start the first one's echoes
+    // make way with a short fade, and a fourth start inside that fade makes the second one's
+    // make way too. The fades are rendered as they play, block by block, so the output must
+    // not depend on how the host cuts it into blocks.
+    const auto play = [] (int stretch)
+    {
+        VoiceRig rig;
+        rig.switchOffEveryModule();
+        rig.values[19] = 1.0f;   // delay on
+        rig.values[20] = 4.0f;   // 1/16 = 6000 samples
+        rig.values[21] = 100.0f; // feedback 0.95
+        rig.values[23] = 100.0f;
+
+        juce::AudioBuffer<float> all (2, 3 * 3072 + 100 + 12000);
+        int at = 0;
+        const auto keep = [&] (const juce::AudioBuffer<float>& part)
+        {
+            for (int c = 0; c < 2; ++c)
+                all.copyFrom (c, at, part, c, 0, part.getNumSamples());
+            at += part.getNumSamples();
+        };
+
+        for (int gesture = 0; gesture < 3; ++gesture)
+        {
+            rig.start();
+            keep (rig.render (2048, 0.25f * (float) (gesture + 1), 0.0f, stretch));
+            rig.voice.release();
+            keep (rig.render (1024, 0.0f, 0.0f, stretch));
+        }
+        rig.start();
+        keep (rig.render (100, 0.0f, 0.0f, stretch)); // within the first make-way fade
+        rig.start();
+        keep (rig.render (12000, 0.0f, 0.0f, stretch));
+        return all;
+    };
+
+    const auto reference = play (512);
+    ASSERT_GT (reference.getMagnitude (0, 3 * 3072, 340), 0.1f);
+    for (int stretch : { 64, 32, 7 })
+    {
+        SCOPED_TRACE (stretch);
+        const auto out = play (stretch);
+        float largestDifference = 0.0f;
+        for (int c = 0; c < 2; ++c)
+            for (int i = 0; i < out.getNumSamples(); ++i)
+                largestDifference =
+                    std::max (largestDifference, std::abs (out.getSample (c, i) - reference.getSample (c, i)));
+        EXPECT_LT (largestDifference, 1.0e-5f);
+    }
+}
