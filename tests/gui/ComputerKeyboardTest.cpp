@@ -46,11 +46,14 @@ namespace
 
     /** How many times the editor has read JUCE's key state: each key event it gets is polled. */
     int keyStateReads = 0;
+    int qReadsUp = 0; // the reads that found Q up
 
     bool countedJuceKeyIsDown (int keyCode)
     {
         ++keyStateReads;
-        return juce::KeyPress::isKeyCurrentlyDown (keyCode);
+        const bool down = juce::KeyPress::isKeyCurrentlyDown (keyCode);
+        qReadsUp += (! down && (keyCode == 'Q' || keyCode == 'q')) ? 1 : 0;
+        return down;
     }
 
     const auto& ringModFrequency = gestureParameterTable[gesture_value::ringModFreq];
@@ -401,17 +404,19 @@ TEST (EditorKeyboard, KeysHeldOnTheServerPlayAPadOfTheFocusedEditorUntilTheyCome
     EXPECT_TRUE (waitFor ({ { 0, true } }));
     EXPECT_TRUE (xlib_keyboard::isKeyHeld ('Q'));
 
-    // A release that the server does not hold the key up for (half of a repeat) keeps the pad.
-    int readsBefore = keyStateReads;
+    // A release that the server does not hold the key up for (half of a repeat) keeps the pad:
+    // the poll that reads it up asks the server, which still holds the key. (The server's own
+    // repeats of the held key may be polled before the release arrives: the wait is for a poll
+    // that reads Q up.)
+    const int upReadsBefore = qReadsUp;
     Access::setKeyState (e, &countedJuceKeyIsDown);
     ASSERT_TRUE (x_key_events::send (e, 'Q', false, juce::Time::getMillisecondCounter()));
     ASSERT_TRUE (testing_support::pumpMessagesUntil (
         [&]
         {
             x_key_events::wakeForQueuedEvents (e);
-            return keyStateReads != readsBefore;
+            return qReadsUp != upReadsBefore;
         }));
-    EXPECT_FALSE (juce::KeyPress::isKeyCurrentlyDown ('Q'));
     EXPECT_TRUE (f.takePadEvents().empty());
 
     ASSERT_TRUE (x_key_events::typeOnServer ('Q', false));
